@@ -1,0 +1,132 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process.h"
+
+namespace pc {
+
+namespace {
+Machine* g_current = nullptr;
+std::unique_ptr<Machine> g_default;  // the one built from the environment
+}  // namespace
+
+Machine::Machine(std::unique_ptr<Clock> clock, MachineDescription description)
+    : clock_(std::move(clock)), description_(std::move(description)) {
+  pic_claim_ = bus_.Claim(Pic8259::kCommandPort, 2, pic_);
+}
+
+Machine::~Machine() {
+  // Devices go first, while the bus, PIC and scheduler they use still exist.
+  while (!owned_.empty()) owned_.pop_back();
+}
+
+Machine* Machine::CurrentOrNull() { return g_current; }
+
+Machine& Machine::Current() {
+  if (g_current == nullptr) {
+    g_default = BuildMachineFromEnvironment();
+    g_current = g_default.get();
+  }
+  return *g_current;
+}
+
+void Machine::RunDueEvents() {
+  if (in_events_) return;
+  in_events_ = true;
+  if (eager_ && clock_->IsVirtual()) {
+    const Nanos next = scheduler_.NextDue();
+    if (next >= 0) clock_->WaitUntil(next);
+  }
+  while (scheduler_.RunOne(clock_->Now())) {
+  }
+  in_events_ = false;
+}
+
+void Machine::TakeInterrupts() {
+  while (cpu_.InterruptsEnabled()) {
+    const int line = pic_.Pending();
+    if (line < 0) return;
+    pic_.Acknowledge(line);
+    const InterruptVector v = vectors_.Get(Pic8259::kVectorBase + line);
+    cpu_.Disable();  // the CPU clears IF on entry; IRET restores it
+    if (v.handler != nullptr) {
+      v.handler(v.context);
+    } else {
+      pic_.Write8(Pic8259::kCommandPort, Pic8259::kNonSpecificEoi);  // the BIOS's dummy handler
+    }
+    cpu_.Enable();
+  }
+}
+
+void Machine::Service() {
+  RunDueEvents();
+  TakeInterrupts();
+}
+
+void Machine::Spend(Nanos cost) {
+  clock_->Spend(cost);
+  Service();
+}
+
+void Machine::Delay(Nanos duration) {
+  const Nanos until = clock_->Now() + duration;
+  Service();
+  for (;;) {
+    const Nanos next = scheduler_.NextDue();
+    if (next >= 0 && next < until) {
+      clock_->WaitUntil(next);
+      Service();
+      continue;
+    }
+    clock_->WaitUntil(until);
+    Service();
+    return;
+  }
+}
+
+std::unique_ptr<Machine> BuildMachineFromEnvironment() {
+  MachineDescription desc = MachineDescription::Default();
+  if (const char* path = std::getenv("PCSIM_MACHINE"); path != nullptr && *path != '\0') {
+    std::string error;
+    auto loaded = MachineDescription::Load(path, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "PCSIM_MACHINE: %s\n", error.c_str());
+      std::exit(1);
+    }
+    desc = std::move(*loaded);
+  }
+  bool virtual_clock = false;
+  if (const DescriptionEntry* c = desc.First("clock"); c != nullptr && !c->args.empty())
+    virtual_clock = c->args[0] == "virtual";
+  if (const char* c = std::getenv("PCSIM_CLOCK"); c != nullptr && *c != '\0')
+    virtual_clock = std::strcmp(c, "virtual") == 0;
+  std::unique_ptr<Clock> clock;
+  if (virtual_clock) {
+    RealClock host;
+    clock = std::make_unique<VirtualClock>(host.WallTime());
+  } else {
+    clock = std::make_unique<RealClock>();
+  }
+  auto m = std::make_unique<Machine>(std::move(clock), std::move(desc));
+  InstallDevices(*m);
+  return m;
+}
+
+MachineScope::MachineScope(MachineDescription description, LocalTime start, bool install_devices) {
+  auto clock = std::make_unique<VirtualClock>(start);
+  clock_ = clock.get();
+  machine_ = std::make_unique<Machine>(std::move(clock), std::move(description));
+  previous_ = g_current;
+  g_current = machine_.get();
+  if (install_devices) InstallDevices(*machine_);
+}
+
+MachineScope::~MachineScope() {
+  machine_.reset();
+  g_current = previous_;
+}
+
+}  // namespace pc

@@ -1,0 +1,116 @@
+// The simulated PC: clock, timed device events, port bus, 8259, vector table, CPU flag
+// and the device models that the machine description installs.
+//
+// Interrupts are delivered synchronously, only at service points: port accesses,
+// delays, keyboard tests and reads, clock reads. A handler runs with the CPU flag clear,
+// so nothing interrupts it; the 8259's in-service register keeps lower priorities out
+// until its end of interrupt.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/interrupts.h"
+#include "platform/machine_description.h"
+#include "platform/pic8259.h"
+#include "platform/port_bus.h"
+#include "platform/scheduler.h"
+
+namespace pc {
+
+class Machine {
+ public:
+  Machine(std::unique_ptr<Clock> clock, MachineDescription description);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the program runs on. The first call builds it from the environment
+  // (PCSIM_MACHINE, PCSIM_CLOCK) unless a MachineScope has installed one.
+  static Machine& Current();
+  static Machine* CurrentOrNull();
+
+  Clock& clock() { return *clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  PortBus& bus() { return bus_; }
+  Pic8259& pic() { return pic_; }
+  InterruptVectors& vectors() { return vectors_; }
+  Cpu& cpu() { return cpu_; }
+  const MachineDescription& description() const { return description_; }
+
+  // A service point: runs the device events that are due, then takes pending
+  // interrupts while the CPU flag is set.
+  void Service();
+  // Time passes on the machine (a port access, a BIOS call), then a service point.
+  void Spend(Nanos cost);
+  // Waits `duration`, running device events and interrupts as they come due.
+  void Delay(Nanos duration);
+
+  // With eager events every service point first runs the next scheduled event, however
+  // far ahead it is (virtual clock only): interrupts then arrive at every point where
+  // they possibly could, which shakes out races between a driver and its handler.
+  void SetEagerEvents(bool on) { eager_ = on; }
+
+  // What one port access costs.
+  Nanos port_access_cost() const { return port_cost_; }
+  void set_port_access_cost(Nanos c) { port_cost_ = c; }
+
+  // Device models owned by the machine, destroyed with it in reverse order.
+  template <class T>
+  T& Own(std::unique_ptr<T> device) {
+    T& ref = *device;
+    owned_.push_back(std::shared_ptr<void>(std::move(device)));
+    return ref;
+  }
+
+ private:
+  void RunDueEvents();
+  void TakeInterrupts();
+
+  std::unique_ptr<Clock> clock_;
+  MachineDescription description_;
+  Scheduler scheduler_;
+  PortBus bus_;
+  Pic8259 pic_;
+  PortClaim pic_claim_;
+  InterruptVectors vectors_;
+  Cpu cpu_;
+  std::vector<std::shared_ptr<void>> owned_;
+  Nanos port_cost_ = kMicro;
+  bool eager_ = false;
+  bool in_events_ = false;
+};
+
+// Builds the machine a program runs on from the environment: PCSIM_MACHINE names the
+// description file (else the built-in one), PCSIM_CLOCK=virtual gives a virtual clock
+// (the description's `clock` entry otherwise). Installs every device the description
+// names. On a bad description prints the reason and exits 1.
+std::unique_ptr<Machine> BuildMachineFromEnvironment();
+
+// Installs the device models that `m.description()` names (the card slots, the UARTs,
+// the analog-input board, ...). Called once by whoever builds the machine.
+void InstallDevices(Machine& m);
+
+// Makes a machine current for its lifetime, for tests: by default a virtual clock
+// starting at 2026-06-15 12:00:00 and the given description, devices installed.
+class MachineScope {
+ public:
+  explicit MachineScope(MachineDescription description = {},
+                        LocalTime start = {2026, 6, 15, 12, 0, 0, 0},
+                        bool install_devices = true);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+  Machine& machine() { return *machine_; }
+  VirtualClock& clock() { return *clock_; }
+
+ private:
+  VirtualClock* clock_;
+  std::unique_ptr<Machine> machine_;
+  Machine* previous_;
+};
+
+}  // namespace pc

@@ -1,0 +1,39 @@
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace pc {
+
+namespace {
+std::map<int, std::function<void()>>& Cleanups() {
+  static std::map<int, std::function<void()>> cleanups;
+  return cleanups;
+}
+int g_next_token = 1;
+}  // namespace
+
+int RegisterCleanup(std::function<void()> fn) {
+  const int token = g_next_token++;
+  Cleanups().emplace(token, std::move(fn));
+  return token;
+}
+
+void UnregisterCleanup(int token) { Cleanups().erase(token); }
+
+void RunCleanups() {
+  auto& c = Cleanups();
+  while (!c.empty()) {
+    auto node = c.extract(std::prev(c.end()));
+    node.mapped()();
+  }
+}
+
+void Exit(int status) {
+  RunCleanups();
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+}  // namespace pc
