@@ -1,0 +1,18 @@
+#include "platform/screenshot.h"
+
+namespace pc {
+
+namespace {
+std::function<bool(const std::string&)>& Taker() {
+  static std::function<bool(const std::string&)> taker;
+  return taker;
+}
+}  // namespace
+
+void SetScreenshotTaker(std::function<bool(const std::string& path)> taker) {
+  Taker() = std::move(taker);
+}
+
+bool TakeScreenshot(const std::string& path) { return Taker() ? Taker()(path) : false; }
+
+}  // namespace pc

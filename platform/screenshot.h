@@ -1,0 +1,15 @@
+// A screenshot on request, from the key script or a program: whoever owns the screen
+// (the graphics library, the text console) installs the taker.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace pc {
+
+// Installs the function that writes the current screen to a PNG file; nullptr removes it.
+void SetScreenshotTaker(std::function<bool(const std::string& path)> taker);
+// Writes the screen to `path`; false when nothing can take it or the write failed.
+bool TakeScreenshot(const std::string& path);
+
+}  // namespace pc
