@@ -1,19 +1,19 @@
 #include "probe/jex_sys.h"
 
-#include "probe/record_bytes.h"
+#include "util/byte_order.h"
 
 using namespace jexsys;
 
 void EncodeJexSys(const JexSysParType& s, std::uint8_t b[kJexSysBytes]) {
-  rec::PutF32(b, kTimePerSample, s.TimePerSample);
-  rec::Put16(b, kRamCyclesPerPing, s.RamCyclesPerPing);
-  rec::PutI32(b, kRamCyclesPerEns, s.RamCyclesPerEns);
+  PutLeF32(b + kTimePerSample, s.TimePerSample);
+  PutLe16(b + kRamCyclesPerPing, s.RamCyclesPerPing);
+  PutLeI32(b + kRamCyclesPerEns, s.RamCyclesPerEns);
 }
 
 JexSysParType DecodeJexSys(const std::uint8_t b[kJexSysBytes]) {
   JexSysParType s;
-  s.TimePerSample = rec::GetF32(b, kTimePerSample);
-  s.RamCyclesPerPing = rec::Get16(b, kRamCyclesPerPing);
-  s.RamCyclesPerEns = rec::GetI32(b, kRamCyclesPerEns);
+  s.TimePerSample = GetLeF32(b + kTimePerSample);
+  s.RamCyclesPerPing = GetLe16(b + kRamCyclesPerPing);
+  s.RamCyclesPerEns = GetLeI32(b + kRamCyclesPerEns);
   return s;
 }
