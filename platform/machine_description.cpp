@@ -19,6 +19,7 @@ std::string Lower(std::string_view s) {
 // The machine a fresh checkout runs on: see docs/architecture.md for each entry.
 constexpr const char* kDefaultText = R"(# built-in machine
 clock real
+card 0 probe=lab
 )";
 
 }  // namespace
