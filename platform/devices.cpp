@@ -3,6 +3,7 @@
 
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
+#include "platform/uart/uarts.h"
 
 namespace pc {
 
@@ -14,6 +15,7 @@ void InstallDevices(Machine& m) {
     std::fprintf(stderr, "machine description: %s\n", error.c_str());
     std::exit(1);
   }
+  InstallUarts(m);
 }
 
 }  // namespace pc

@@ -1,0 +1,203 @@
+#include "platform/uart/uart8250.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/io.h"
+#include "platform/uart/tests/recording_peer.h"
+#include "platform/uart/uarts.h"
+
+namespace pc {
+namespace {
+
+using testing::PeerMachine;
+using U = Uart8250;
+
+constexpr std::uint16_t kBase = 0x3F8;
+
+std::uint8_t In(std::uint16_t reg) { return inportb(static_cast<std::uint16_t>(kBase + reg)); }
+void Out(std::uint16_t reg, std::uint8_t v) { outportb(static_cast<std::uint16_t>(kBase + reg), v); }
+
+void Program(unsigned divisor, std::uint8_t lcr) {
+  Out(U::kLcr, U::kLcrDlab);
+  Out(U::kDll, static_cast<std::uint8_t>(divisor & 0xFF));
+  Out(U::kDlm, static_cast<std::uint8_t>(divisor >> 8));
+  Out(U::kLcr, lcr);
+}
+
+TEST(LineSettings, CharacterTimeCountsStartDataParityAndStopBits) {
+  struct Case {
+    LineSettings s;
+    Nanos expected;
+  } cases[] = {
+      {{12, 8, Parity::kNone, 1}, 1'041'666},     // 10 bits at 9600
+      {{12, 7, Parity::kEven, 2}, 1'145'833},     // 11 bits
+      {{384, 8, Parity::kMark, 2}, 40'000'000},   // 12 bits at 300
+      {{1, 5, Parity::kNone, 2}, 65'104},         // 7.5 bits at 115200
+      {{0, 8, Parity::kNone, 1}, 5'688'888'888},  // divisor 0 acts as 65536
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.s.CharacterTime(), c.expected) << c.s.Describe();
+}
+
+TEST(Uart8250, LineControlSelectsTheFormatTheLineIsGiven) {
+  PeerMachine pm;
+  Uart8250& uart = *FindUart(pm.machine(), 1);
+  struct Case {
+    std::uint8_t lcr;
+    const char* format;
+  } cases[] = {{0x03, "9600 8N1"}, {0x07, "9600 8N2"}, {0x0A, "9600 7O1"}, {0x1A, "9600 7E1"},
+               {0x2A, "9600 7M1"}, {0x3A, "9600 7S1"}, {0x04, "9600 5N1.5"}};
+  for (const Case& c : cases) {
+    Out(U::kLcr, c.lcr);
+    EXPECT_EQ(uart.settings().Describe(), c.format);
+    EXPECT_EQ(pm.peer().settings.back().Describe(), c.format);
+  }
+  // While DLAB is set the divisor is half-written: the line hears of it once, at the end.
+  const std::size_t before = pm.peer().settings.size();
+  Program(384, 0x07);
+  ASSERT_EQ(pm.peer().settings.size(), before + 1);
+  EXPECT_EQ(pm.peer().settings.back().Describe(), "300 8N2");
+  Out(U::kLcr, U::kLcrDlab);
+  EXPECT_EQ(In(U::kDll), 0x80);
+  EXPECT_EQ(In(U::kDlm), 0x01);
+}
+
+TEST(Uart8250, TransmitterIsDoubleBufferedAndPacedByTheCharacterTime) {
+  PeerMachine pm;
+  Program(12, 0x03);
+  const Nanos c = LineSettings{12, 8, Parity::kNone, 1}.CharacterTime();
+  Out(U::kThr, 'A');
+  const Nanos t0 = pm.clock().Now();
+  // A goes straight to the shift register: THR is free again, the transmitter is not.
+  EXPECT_EQ(In(U::kLsr) & (U::kLsrThrEmpty | U::kLsrTransmitterEmpty), U::kLsrThrEmpty);
+  Out(U::kThr, 'B');
+  EXPECT_EQ(In(U::kLsr) & U::kLsrThrEmpty, 0);
+  delay(3);
+  ASSERT_EQ(pm.peer().text(), "AB");
+  EXPECT_EQ(pm.peer().bytes[0].when, t0 + c);
+  EXPECT_EQ(pm.peer().bytes[1].when, t0 + 2 * c);
+  EXPECT_EQ(In(U::kLsr) & 0x60, 0x60);
+}
+
+TEST(Uart8250, ReceivedCharactersArriveOneCharacterTimeApart) {
+  PeerMachine pm;
+  const Nanos c = LineSettings{}.CharacterTime();
+  pm.peer().far().Send(std::string_view("xy"));
+  pm.clock().Advance(c - U::kLineStatusReadCost - kMicro);  // the read ends 1 us early
+  EXPECT_EQ(In(U::kLsr) & U::kLsrDataReady, 0);
+  delay_us(1);
+  EXPECT_EQ(In(U::kLsr) & U::kLsrDataReady, U::kLsrDataReady);
+  EXPECT_EQ(In(U::kRbr), 'x');
+  EXPECT_EQ(In(U::kLsr) & U::kLsrDataReady, 0);
+  delay_us(c / kMicro);
+  EXPECT_EQ(In(U::kRbr), 'y');
+}
+
+TEST(Uart8250, AnUnreadCharacterIsOverrunByTheNextAndErrorsClearOnRead) {
+  PeerMachine pm;
+  pm.peer().far().Send(std::string_view("ab"));
+  delay(3);
+  EXPECT_EQ(In(U::kLsr) & (U::kLsrDataReady | U::kLsrOverrun), U::kLsrDataReady | U::kLsrOverrun);
+  EXPECT_EQ(In(U::kLsr) & U::kLsrOverrun, 0);
+  EXPECT_EQ(In(U::kRbr), 'b');
+  pm.peer().far().Send(LineByte{'c', true, false, false});
+  pm.peer().far().SendBreak();
+  delay(2);
+  EXPECT_EQ(In(U::kLsr) & U::kLsrParityError, U::kLsrParityError);
+  EXPECT_EQ(In(U::kRbr), 'c');
+  delay(2);
+  EXPECT_EQ(In(U::kLsr) & U::kLsrBreak, U::kLsrBreak);
+  EXPECT_EQ(In(U::kRbr), 0);
+}
+
+TEST(Uart8250, InterruptIdentificationInPriorityOrderEachClearedByItsOwnRead) {
+  PeerMachine pm;
+  Uart8250& uart = *FindUart(pm.machine(), 1);
+  Out(U::kMcr, U::kMcrOut2);
+  pm.peer().far().Send(LineByte{'p', true, false, false});
+  delay(2);
+  pm.peer().far().SetModemStatus({true, false, false, false});
+  Out(U::kIer, 0x0F);  // THR is empty: the transmitter interrupt is pending at once
+  EXPECT_TRUE(uart.interrupt_line());
+  EXPECT_EQ(In(U::kIir), U::kIirLineStatus);
+  (void)In(U::kLsr);
+  EXPECT_EQ(In(U::kIir), U::kIirReceivedData);
+  (void)In(U::kRbr);
+  EXPECT_EQ(In(U::kIir), U::kIirTransmitterEmpty);
+  EXPECT_EQ(In(U::kIir), U::kIirModemStatus);  // reading it as the source cleared THRE
+  EXPECT_EQ(In(U::kMsr), U::kMsrCts | U::kMsrDeltaCts);
+  EXPECT_EQ(In(U::kIir), U::kIirNoInterrupt);
+  EXPECT_FALSE(uart.interrupt_line());
+  // Writing THR clears a pending transmitter interrupt too; it returns once THR empties.
+  Out(U::kIer, 0);
+  Out(U::kIer, U::kIerTransmitterEmpty);
+  Out(U::kThr, 'z');
+  EXPECT_EQ(In(U::kIir), U::kIirTransmitterEmpty);  // 'z' moved on to the shift register
+}
+
+TEST(Uart8250, Out2GatesTheInterruptOntoThe8259) {
+  PeerMachine pm;
+  Machine& m = pm.machine();
+  disable();
+  Out(U::kIer, U::kIerReceivedData);
+  pm.peer().far().Send('q');
+  delay(2);
+  EXPECT_EQ(m.pic().irr() & 0x10, 0);
+  Out(U::kMcr, U::kMcrOut2);
+  EXPECT_EQ(m.pic().irr() & 0x10, 0x10);
+  Out(U::kMcr, U::kMcrOut2 | U::kMcrLoop);  // loopback holds OUT2 inactive
+  EXPECT_EQ(m.pic().irr() & 0x10, 0);
+  enable();
+}
+
+TEST(Uart8250, SevenDataBitsMaskBothDirections) {
+  PeerMachine pm;
+  Out(U::kLcr, 0x1A);  // 7E1
+  Out(U::kThr, 0xC1);
+  pm.peer().far().Send(0xE2);
+  delay(3);
+  ASSERT_EQ(pm.peer().bytes.size(), 1u);
+  EXPECT_EQ(pm.peer().bytes[0].value, 0x41);
+  EXPECT_EQ(In(U::kRbr), 0x62);
+}
+
+TEST(Uart8250, LoopbackWiresTransmitterAndModemOutputsBack) {
+  PeerMachine pm;
+  Out(U::kMcr, U::kMcrLoop | U::kMcrDtr | U::kMcrRts);
+  EXPECT_TRUE(pm.peer().modem.empty() || !pm.peer().modem.back().dtr);
+  EXPECT_EQ(In(U::kMsr) & 0xF0, U::kMsrCts | U::kMsrDsr);
+  Out(U::kThr, 'L');
+  delay(2);
+  EXPECT_TRUE(pm.peer().bytes.empty());
+  EXPECT_EQ(In(U::kRbr), 'L');
+  Out(U::kMcr, U::kMcrDtr | U::kMcrRts);
+  EXPECT_EQ(pm.peer().modem.back(), (ModemControl{true, true}));
+}
+
+TEST(Uart8250, BreakGoesToTheLineWithoutDisturbingTheFormat) {
+  PeerMachine pm;
+  const std::size_t formats = pm.peer().settings.size();
+  Out(U::kLcr, U::kLcrBreak);  // a bare 0x40, as the driver writes it
+  const Nanos on = pm.clock().Now();
+  delay(250);
+  Out(U::kLcr, 0x03);
+  const Nanos off = pm.clock().Now();
+  ASSERT_EQ(pm.peer().breaks.size(), 2u);
+  EXPECT_TRUE(pm.peer().breaks[0].on);
+  EXPECT_EQ(pm.peer().breaks[0].when, on);
+  EXPECT_FALSE(pm.peer().breaks[1].on);
+  EXPECT_EQ(pm.peer().breaks[1].when, off);
+  EXPECT_EQ(pm.peer().settings.size(), formats);
+}
+
+TEST(Uart8250, LineStatusReadCostsThreeMicroseconds) {
+  PeerMachine pm;
+  Nanos t = pm.clock().Now();
+  (void)In(U::kLsr);
+  EXPECT_EQ(pm.clock().Now() - t, U::kLineStatusReadCost);
+  t = pm.clock().Now();
+  (void)In(U::kIir);
+  EXPECT_EQ(pm.clock().Now() - t, pm.machine().port_access_cost());
+}
+
+}  // namespace
+}  // namespace pc
