@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "util/byte_order.h"
+
 namespace {
 
 using namespace date_time_layout;
@@ -16,16 +18,14 @@ std::uint32_t DaysBefore(int month) {
 const std::int16_t CUM_MONTH_DAYS[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 void DateToBytes(const DateType& d, std::uint8_t* bytes) {
-  const auto year = static_cast<std::uint16_t>(d.year);
-  bytes[kYear] = static_cast<std::uint8_t>(year & 0xFF);
-  bytes[kYear + 1] = static_cast<std::uint8_t>(year >> 8);
+  PutLeI16(bytes + kYear, d.year);
   bytes[kDay] = static_cast<std::uint8_t>(d.day);
   bytes[kMonth] = static_cast<std::uint8_t>(d.month);
 }
 
 DateType DateFromBytes(const std::uint8_t* bytes) {
   DateType d;
-  d.year = static_cast<std::int16_t>(bytes[kYear] | bytes[kYear + 1] << 8);
+  d.year = GetLeI16(bytes + kYear);
   d.day = static_cast<std::int8_t>(bytes[kDay]);
   d.month = static_cast<std::int8_t>(bytes[kMonth]);
   return d;
