@@ -25,9 +25,7 @@ void GetTable(const std::uint8_t* b, int off, Table& t) {
 void EncodeJexConf(const JexConfType& c, std::uint8_t b[kJexConfBytes]) {
   b[kFileType] = c.FileType;
   b[kFileVer] = c.FileVer;
-  PutLeI16(b + kDateYear, c.FileDate.year);
-  b[kDateDay] = static_cast<std::uint8_t>(c.FileDate.day);
-  b[kDateMonth] = static_cast<std::uint8_t>(c.FileDate.month);
+  DateToBytes(c.FileDate, b + kDateYear);
   PutLeI32(b + kFileNbytes, c.FileNbytes);
   std::memcpy(b + kSerialNum, c.SerialNum, sizeof c.SerialNum);
   b[kProbeType] = static_cast<std::uint8_t>(c.ProbeType);
@@ -50,9 +48,7 @@ JexConfType DecodeJexConf(const std::uint8_t b[kJexConfBytes]) {
   JexConfType c;
   c.FileType = b[kFileType];
   c.FileVer = b[kFileVer];
-  c.FileDate.year = GetLeI16(b + kDateYear);
-  c.FileDate.day = static_cast<std::int8_t>(b[kDateDay]);
-  c.FileDate.month = static_cast<std::int8_t>(b[kDateMonth]);
+  c.FileDate = DateFromBytes(b + kDateYear);
   c.FileNbytes = GetLeI32(b + kFileNbytes);
   std::memcpy(c.SerialNum, b + kSerialNum, sizeof c.SerialNum);
   c.ProbeType = static_cast<std::int8_t>(b[kProbeType]);

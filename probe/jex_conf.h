@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-struct JexConfDateType {  // the DOS date record: year, day, month
-  std::int16_t year = 0;
-  std::int8_t day = 0;
-  std::int8_t month = 0;
-};
+#include "util/datetime.h"
 
 constexpr int kJexConfRanges = 5;  // velocity ranges, rows of the lag tables
 constexpr int kJexConfLags = 3;    // lags per range, columns
@@ -17,7 +13,7 @@ constexpr int kJexConfLags = 3;    // lags per range, columns
 struct JexConfType {
   std::uint8_t FileType = 0;  // 'c' for a record built from a USERCONF text file
   std::uint8_t FileVer = 0;
-  JexConfDateType FileDate;
+  DateType FileDate{0, 0, 0};  // all 0 in a cleared record
   std::int32_t FileNbytes = 0;  // 0 marks an undefined slot
   char SerialNum[6] = {};       // at most 5 characters and a NUL; a foreign file may
                                 // fill all 6, so read it with a bound of 6
@@ -49,6 +45,7 @@ constexpr int kFileType = 0, kFileVer = 1, kDateYear = 2, kDateDay = 4, kDateMon
               kXformMat = 120, kXmtRecDist = 156, kCalCw = 160, kEnd = 164;
 }
 static_assert(jexconf::kEnd == kJexConfBytes);
+static_assert(jexconf::kDateMonth + 1 - jexconf::kDateYear == date_time_layout::kDateSize);
 static_assert(jexconf::kNxmt - jexconf::kPulseLag == 2 * kJexConfRanges * kJexConfLags);
 
 // The stored bytes of a record, and back. Tables are stored row after row.
