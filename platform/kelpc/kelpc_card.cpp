@@ -406,9 +406,8 @@ void KelPcCard::SetPingHooks(bool on) {
 }
 
 std::uint64_t KelPcCard::At(Tick when, std::function<void()> fn) {
-  const Nanos now = machine_.clock().Now();
-  Nanos t = when > kNeverNanos / tick_ns_ ? kNeverNanos : when * tick_ns_;
-  t = std::max(t, now);
+  if (when >= kNeverNanos / tick_ns_) return 0;  // never comes: nothing to schedule
+  const Nanos t = std::max(when * tick_ns_, machine_.clock().Now());
   auto id = std::make_shared<Scheduler::EventId>(Scheduler::kNoEvent);
   *id = machine_.scheduler().At(t, [this, id, fn = std::move(fn)] {
     timers_.erase(*id);
