@@ -82,9 +82,11 @@ void KelPcCard::Write8(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint16_t KelPcCard::Read16(std::uint16_t port) {
-  if ((port & 3) == 2) return ReadData(true);
-  if ((port & 3) == 0) return 0xFFFF;
-  return PortDevice::Read16(port);
+  switch (port & 3) {
+    case 1: return static_cast<std::uint16_t>(0xFF00 | ReadStatus());  // the byte register
+    case 2: return ReadData(true);
+    default: return 0xFFFF;
+  }
 }
 
 void KelPcCard::Write16(std::uint16_t port, std::uint16_t value) {
@@ -93,8 +95,9 @@ void KelPcCard::Write16(std::uint16_t port, std::uint16_t value) {
       address_ = static_cast<std::uint16_t>(
           value & ~(settings_.address_line >= 0 ? 1u << settings_.address_line : 0u));
       break;
+    case 1: WriteControl(static_cast<std::uint8_t>(value & 0xFF)); break;  // a byte register
     case 2: WriteData(value); break;
-    default: PortDevice::Write16(port, value); break;
+    default: break;
   }
 }
 
