@@ -167,6 +167,30 @@ TEST(KelPcSequencer, TriggerPulseModeAndCounter) {
   EXPECT_EQ(card.NextPingEnd(), t1 + 2 * (59 - 50 + 1) + 1);
 }
 
+TEST(KelPcSequencer, AMasterTurnedSlaveWaitsForTheSyncLine) {
+  CardBench bench("card 3\n");
+  KelPcCard& card = bench.card(3);
+  bench.LoadTiming(3, CardBench::Pattern(60));
+  bench.Start(3, 0);
+  delay_us(500);
+  bench.Control(3, kCtlSlave | kCtlDspRun);  // nobody drives the sync line
+  const std::int64_t pings = card.PingCount();
+  EXPECT_EQ(card.NextPingEnd(), kNever);
+  delay_us(100);
+  EXPECT_EQ(card.PingCount(), pings);
+  // Master again: the counter, by now past the pattern, runs on to the next marked byte
+  // (the power-on contents beyond the pattern have some), and the pings go on from there.
+  bench.Control(3, kCtlDspRun);
+  const std::uint16_t a = card.SequencerAddress();
+  EXPECT_GT(a, 60);
+  int mark = a;
+  while ((card.TimingByte(static_cast<std::uint16_t>(mark)) & kSlotEndMark) == 0) mark = (mark + 1) % kTimingRamBytes;
+  const double slots = ((mark - a) & (kTimingRamBytes - 1)) + 1;
+  EXPECT_NEAR(static_cast<double>(card.NextPingEnd() - card.NowTick()), 2.0 * slots + 0.5, 0.5);
+  delay(40);
+  EXPECT_GT(card.PingCount(), pings + 100);
+}
+
 // What the receiver delivers: the strobe's own slot, ping and address, for checking.
 class EchoStrobe final : public ProbeSignal {
  public:
