@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/das08/das08_board.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
 
@@ -14,6 +15,7 @@ void InstallDevices(Machine& m) {
     std::fprintf(stderr, "machine description: %s\n", error.c_str());
     std::exit(1);
   }
+  InstallDas08Board(m);
 }
 
 }  // namespace pc
