@@ -179,6 +179,7 @@ std::unique_ptr<BitmapFont> LoadBitmapFont(const std::string& file_name, FontErr
     std::copy(src, src + g.height,
               font->rows.begin() + static_cast<std::ptrdiff_t>(c) * g.height);
   }
+  ReplaceGreekGlyphs8(*font);
   *error = FontError::kNone;
   return font;
 }

@@ -41,8 +41,12 @@ struct BitmapFont {
 };
 
 // Reads a PSF (version 1 or 2, gzip-compressed or not) with glyphs 8 pixels wide and a
-// Unicode table. Characters the font lacks show as "?".
+// Unicode table. Characters the font lacks show as a look-alike or "?"; an 8x8 font gets
+// our own Greek letters (ReplaceGreekGlyphs8).
 std::unique_ptr<BitmapFont> LoadBitmapFont(const std::string& file_name, FontError* error);
+
+// Puts our own bitmaps of the PC set's Greek letters 0xE0-0xF0 into an 8x8 font.
+void ReplaceGreekGlyphs8(BitmapFont& font);
 
 // A stroked glyph in font units, y growing downwards: the capital height runs from
 // kCapTop to kBaseline. A stroke is a polyline; the pen lifts between strokes.

@@ -125,6 +125,7 @@ TEST_F(TextTest, PcCharactersTheProgramsUseHaveGlyphs) {
     EXPECT_NE(rows(c), rows('?')) << int{c};
     EXPECT_NE(rows(c), rows(' ')) << int{c};
   }
+  EXPECT_NE(rows(0xE5), rows(0xF3));  // sigma is not the less-or-equal sign
   for (unsigned char c : {0x1A, 0x1B, 0xE5, 0xF1, 0xF8}) {
     FontError e{};
     auto triplex = LoadStrokeFont(kTriplexFontFile, 1.0, &e);
