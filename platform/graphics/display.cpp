@@ -30,6 +30,7 @@ VideoKind RequestedVideo() {
   const char* v = std::getenv("PCSIM_VIDEO");
   if (v != nullptr && std::strcmp(v, "headless") == 0) return VideoKind::kHeadless;
   if (v != nullptr && std::strcmp(v, "none") == 0) return VideoKind::kNone;
+  if (v != nullptr && std::strcmp(v, "window") == 0) return VideoKind::kWindow;
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   const bool display = (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');

@@ -46,10 +46,11 @@ void PlotClipped(int sx, int sy, int color, bool xor_mode) {
 // Pixel k of the line (k = 0 .. n, n the longer extent) lies k steps along the longer
 // axis and round(k * minor / n) along the other, so each pixel is computed directly and
 // only the steps inside the clip range are visited.
-int DrawLine(int x1, int y1, int x2, int y2, unsigned pattern, int thickness, int color,
-             bool xor_mode, int phase, bool skip_first) {
-  const std::int64_t dx = std::int64_t{x2} - x1;
-  const std::int64_t dy = std::int64_t{y2} - y1;
+int DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+             unsigned pattern, int thickness, int color, bool xor_mode, int phase,
+             bool skip_first) {
+  const std::int64_t dx = x2 - x1;
+  const std::int64_t dy = y2 - y1;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
   const std::int64_t n = x_major ? std::llabs(dx) : std::llabs(dy);
   const std::int64_t major0 = x_major ? x1 : y1;
@@ -83,6 +84,11 @@ int DrawLine(int x1, int y1, int x2, int y2, unsigned pattern, int thickness, in
   return static_cast<int>((phase + n + 1) & 15);
 }
 
+int ToScreen(std::int64_t v, int origin) {
+  constexpr std::int64_t kFar = 1 << 28;
+  return static_cast<int>(std::clamp<std::int64_t>(v + origin, -kFar, kFar));
+}
+
 unsigned LinePattern() {
   switch (St().line.linestyle) {
     case DOTTED_LINE: return 0xCCCC;
@@ -103,7 +109,8 @@ namespace {
 // A line in viewport coordinates with the current settings.
 int ViewLine(int x1, int y1, int x2, int y2, int phase = 0, bool skip_first = false) {
   const auto& s = St();
-  return gfx::DrawLine(x1 + s.view.left, y1 + s.view.top, x2 + s.view.left, y2 + s.view.top,
+  return gfx::DrawLine(std::int64_t{x1} + s.view.left, std::int64_t{y1} + s.view.top,
+                       std::int64_t{x2} + s.view.left, std::int64_t{y2} + s.view.top,
                        gfx::LinePattern(), s.line.thickness, s.color,
                        s.write_mode == XOR_PUT, phase, skip_first);
 }
@@ -126,12 +133,13 @@ constexpr std::uint8_t kFillPatterns[10][8] = {
 
 void putpixel(int x, int y, int color) {
   if (!Ready()) return;
-  gfx::PlotClipped(x + St().view.left, y + St().view.top, color & 0x0F);
+  gfx::PlotClipped(gfx::ToScreen(x, St().view.left), gfx::ToScreen(y, St().view.top),
+                   color & 0x0F);
 }
 
 unsigned getpixel(int x, int y) {
   if (!Ready()) return 0;
-  return gfx::Screen().At(x + St().view.left, y + St().view.top);
+  return gfx::Screen().At(gfx::ToScreen(x, St().view.left), gfx::ToScreen(y, St().view.top));
 }
 
 void setlinestyle(int linestyle, unsigned pattern, int thickness) {
@@ -198,8 +206,8 @@ void bar(int left, int top, int right, int bottom) {
   const auto& s = St();
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  int x0 = left + s.view.left, x1 = right + s.view.left;
-  int y0 = top + s.view.top, y1 = bottom + s.view.top;
+  int x0 = gfx::ToScreen(left, s.view.left), x1 = gfx::ToScreen(right, s.view.left);
+  int y0 = gfx::ToScreen(top, s.view.top), y1 = gfx::ToScreen(bottom, s.view.top);
   const int cx0 = s.view.clip ? s.view.left : 0, cx1 = s.view.clip ? s.view.right : getmaxx();
   const int cy0 = s.view.clip ? s.view.top : 0, cy1 = s.view.clip ? s.view.bottom : getmaxy();
   x0 = std::max(x0, cx0);

@@ -50,8 +50,13 @@ void PlotClipped(int sx, int sy, int color, bool xor_mode = false);
 // takes pattern position `phase`; returns the phase after the last pixel. With
 // `skip_first` the first pixel is left out (a polyline's shared corner). Huge
 // coordinates are handled without stepping through the pixels off the screen.
-int DrawLine(int x1, int y1, int x2, int y2, unsigned pattern, int thickness, int color,
-             bool xor_mode, int phase, bool skip_first);
+int DrawLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+             unsigned pattern, int thickness, int color, bool xor_mode, int phase,
+             bool skip_first);
+
+// A viewport coordinate turned into a screen one, kept far beyond the screen but within
+// the int range (the viewport's origin is added to callers' ints).
+int ToScreen(std::int64_t v, int origin);
 
 // The pattern of the current line style.
 unsigned LinePattern();

@@ -38,8 +38,8 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out[1] = static_cast<std::uint8_t>(w >> 8);
   out[2] = static_cast<std::uint8_t>(h & 0xFF);
   out[3] = static_cast<std::uint8_t>(h >> 8);
-  const int x0 = left + St().view.left;
-  const int y0 = top + St().view.top;
+  const int x0 = gfx::ToScreen(left, St().view.left);
+  const int y0 = gfx::ToScreen(top, St().view.top);
   const auto& fb = gfx::Screen();
   std::uint8_t* p = out + kHeaderBytes;
   for (int y = 0; y < h; ++y) {
@@ -63,10 +63,10 @@ void putimage(int left, int top, const void* bitmap, int op) {
   const std::uint8_t* row = in + kHeaderBytes;
   const int row_bytes = (w + 1) / 2;
   for (int y = 0; y < h; ++y, row += row_bytes) {
-    const int sy = top + v.top + y;
+    const int sy = gfx::ToScreen(std::int64_t{top} + y, v.top);
     if (sy < cy0 || sy > cy1) continue;
     for (int x = 0; x < w; ++x) {
-      const int sx = left + v.left + x;
+      const int sx = gfx::ToScreen(std::int64_t{left} + x, v.left);
       if (sx < cx0 || sx > cx1) continue;
       const int src = (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4;
       const int dst = fb.At(sx, sy);

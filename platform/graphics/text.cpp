@@ -78,8 +78,8 @@ TextBox PlaceText(int x, int y, const char* text) {
   const int box_h = b.vertical ? b.w : b.h;
   const int dx = s.text.horiz == CENTER_TEXT ? box_w / 2 : s.text.horiz == RIGHT_TEXT ? box_w - 1 : 0;
   const int dy = s.text.vert == CENTER_TEXT ? box_h / 2 : s.text.vert == TOP_TEXT ? 0 : box_h - 1;
-  b.left = x + s.view.left - dx;
-  b.top = y + s.view.top - dy;
+  b.left = gfx::ToScreen(std::int64_t{x} - dx, s.view.left);
+  b.top = gfx::ToScreen(std::int64_t{y} - dy, s.view.top);
   return b;
 }
 

@@ -35,6 +35,14 @@ TEST_F(DrawTest, HugeCoordinatesDrawTheVisiblePartOnly) {
   // A steep line through the screen: the same pixels as the line clipped by hand.
   line(320, -1000000, 320, 1000000);
   EXPECT_EQ(Count(320, 0, 320, 479, 15), 480);
+  // Inside a viewport the origin is added to the extremes of the int range.
+  setviewport(100, 100, 199, 199, 1);
+  setcolor(4);
+  line(0, 50, 2147483647, 50);
+  bar(-2147483647 - 1, 60, 2147483647, 60);
+  putpixel(2147483647, 0, 4);
+  EXPECT_EQ(Count(0, 150, 639, 150, 4), 100);
+  EXPECT_EQ(Count(0, 160, 319, 160, 15), 100);  // the fill colour is still white
 }
 
 TEST_F(DrawTest, LineStylesFollowTheirPatternFromEachLinesStart) {
