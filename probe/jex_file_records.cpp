@@ -1,8 +1,21 @@
 #include "probe/jex_file_records.h"
 
+#include <bit>
 #include <cstring>
 
 #include "util/byte_order.h"
+
+namespace {
+
+// A little-endian float in one load: the sample records are decoded millions of times.
+float LoadLeF32(const std::uint8_t* p) {
+  std::uint32_t u;
+  std::memcpy(&u, p, 4);
+  if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap32(u);
+  return std::bit_cast<float>(u);
+}
+
+}  // namespace
 
 void EncodeJexHdr(const JexHdrType& h, std::uint8_t b[kJexHdrBytes]) {
   std::memcpy(b + jexhdr::kSoftVer, h.SoftVer, sizeof h.SoftVer);
@@ -60,7 +73,7 @@ void EncodeJexDat(const JexDatType& d, std::uint8_t b[kJexDatBytes]) {
 
 JexDatType DecodeJexDat(const std::uint8_t b[kJexDatBytes]) {
   JexDatType d;
-  for (int i = 0; i < 3; ++i) d.XYZVel[i] = GetLeF32(b + jexdat::kXYZVel + 4 * i);
+  for (int i = 0; i < 3; ++i) d.XYZVel[i] = LoadLeF32(b + jexdat::kXYZVel + 4 * i);
   std::memcpy(d.Amp, b + jexdat::kAmp, 3);
   std::memcpy(d.Cm, b + jexdat::kCm, 3);
   return d;

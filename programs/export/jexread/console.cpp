@@ -1,12 +1,13 @@
 #include "programs/export/jexread/console.h"
 
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+
+#include "platform/std_input.h"
 
 namespace jexcon {
 namespace {
@@ -125,8 +126,8 @@ void Console::Flush() {
 void WaitForUserToProceed(Console& console) {
   console.Print("\n\n                                               <Press ENTER to proceed>");
   console.Flush();
-  __fpurge(stdin);
-  (void)std::getchar();
+  pc::DiscardStandardInput();
+  (void)pc::ReadStandardInputChar();
 }
 
 }  // namespace jexcon

@@ -120,7 +120,8 @@ int JexReader::ReadJexSample(std::int16_t sample_length) {
   const bool skip_after_compass = !VersionAtLeast(SoftwareVersion, kVersion399);
   // The record is walked as the header describes it; a caller's length shorter than that
   // stops the walk at the record's end instead of reading past it.
-  auto fits = [&](int n) { return end - p >= n; };
+  const bool whole = sample_length >= SampleLength;
+  auto fits = [&](int n) { return whole || end - p >= n; };
   for (int slot = 0; slot < kSlots; ++slot) {
     if (!SlotPresent(slot)) continue;
     if (!fits(kJexDatBytes)) return kReadOk;

@@ -12,8 +12,6 @@
 namespace jexout {
 namespace {
 
-constexpr std::size_t kBufferBytes = 1 << 20;
-
 std::string Directory(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return std::string();

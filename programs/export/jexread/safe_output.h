@@ -24,6 +24,20 @@ class SafeOutputFile {
   bool Write(const char* data, std::size_t n);
   bool Failed() const { return failed_; }
 
+  // Writing in place: Space gives room for at least n bytes (n up to 64 KB) in the
+  // buffer, or nullptr once a write has failed; Advance takes the bytes up to `end`.
+  char* Space(std::size_t n) {
+    if (failed_ || fd_ < 0) return nullptr;
+    if (kBufferBytes - used_ < n && !FlushBuffer()) return nullptr;
+    return buf_ + used_;
+  }
+  bool Advance(const char* end) {
+    used_ = static_cast<std::size_t>(end - buf_);
+    return true;
+  }
+
+  static constexpr std::size_t kBufferBytes = 1 << 20;
+
   // Writes what is buffered, closes and renames over the target (keeping an earlier
   // file's permissions). false on any failure: then the temporary file is removed and an
   // earlier file kept.

@@ -110,8 +110,8 @@ class LineWriter {
   char* Put(char* p, double time) const {
     *p++ = '\r';
     *p++ = '\n';
-    p = jexfmt::PutFixed(p, time, 12, 3);
-    p = jexfmt::PutUnsigned(p, static_cast<std::uint16_t>(r_.EventCounter), 4);
+    p = jexfmt::PutFixedT<12, 3>(p, time);
+    p = jexfmt::PutUnsignedT<4>(p, static_cast<std::uint16_t>(r_.EventCounter));
     if (m_ == Member::kReadAnlg) {
       if (selection_ >= 0) return Channel(p, selection_);
       for (int ch = 0; ch < 8; ++ch) p = Channel(p, ch);
@@ -124,45 +124,45 @@ class LineWriter {
 
  private:
   char* Channel(char* p, int ch) const {
-    p = jexfmt::PutInt(p, ch, 2);
-    return jexfmt::PutUnsigned(p, static_cast<std::uint16_t>(r_.JexADDat[ch]), 6);
+    p = jexfmt::PutUnsignedT<2>(p, static_cast<std::uint32_t>(ch));
+    return jexfmt::PutUnsignedT<6>(p, static_cast<std::uint16_t>(r_.JexADDat[ch]));
   }
 
   char* Slot(char* p, int slot) const {
-    p = jexfmt::PutInt(p, slot, 2);
+    p = jexfmt::PutUnsignedT<2>(p, static_cast<std::uint32_t>(slot));
     const JexDatType& d = r_.JexDat[slot];
     switch (m_) {
       case Member::kReadSpd:
         for (int i = 0; i < 3; ++i)
-          p = jexfmt::PutFixed(p, static_cast<double>(d.XYZVel[i]) * vel_scale_, 10, 4);
+          p = jexfmt::PutFixedT<10, 4>(p, static_cast<double>(d.XYZVel[i]) * vel_scale_);
         break;
       case Member::kReadEcho:
-        for (int i = 0; i < 3; ++i) p = jexfmt::PutUnsigned(p, d.Amp[i], 4);
+        for (int i = 0; i < 3; ++i) p = jexfmt::PutUnsignedT<4>(p, d.Amp[i]);
         break;
       case Member::kReadQual:
-        for (int i = 0; i < 3; ++i) p = jexfmt::PutUnsigned(p, d.Cm[i], 4);
+        for (int i = 0; i < 3; ++i) p = jexfmt::PutUnsignedT<4>(p, d.Cm[i]);
         break;
       case Member::kReadSig:
         for (int i = 0; i < 3; ++i) {
           const int amp = d.Amp[i];
           const int noise = r_.JexCtl[slot].NoiseLevel[i];
           const unsigned snr = amp > noise ? static_cast<unsigned>((amp - noise) * 0.43) : 0u;
-          p = jexfmt::PutUnsigned(p, snr, 4);
+          p = jexfmt::PutUnsignedT<4>(p, snr);
         }
         break;
       case Member::kReadAux: {
         if (r_.RecordCompDat) {
           const CompDatType& c = r_.CompDat[slot];
-          p = jexfmt::PutFixed(p, c.Heading * 0.1, 8, 1);
-          p = jexfmt::PutFixed(p, c.Pitch * 0.1, 8, 1);
-          p = jexfmt::PutFixed(p, c.Roll * 0.1, 8, 1);
+          p = jexfmt::PutFixedT<8, 1>(p, c.Heading * 0.1);
+          p = jexfmt::PutFixedT<8, 1>(p, c.Pitch * 0.1);
+          p = jexfmt::PutFixedT<8, 1>(p, c.Roll * 0.1);
         }
         if (r_.RecordSensorDat) {
           const SensorDatType& s = r_.SensorDat[slot];
-          p = jexfmt::PutFixed(p, s.Temp * 0.01, 7, 2);
+          p = jexfmt::PutFixedT<7, 2>(p, s.Temp * 0.01);
           const double press = static_cast<double>(s.Press) * static_cast<double>(r_.PressScale) +
                                static_cast<double>(r_.PressOffset);
-          p = jexfmt::PutFixed(p, press, 9, 3);
+          p = jexfmt::PutFixedT<9, 3>(p, press);
         }
         break;
       }
@@ -177,6 +177,9 @@ class LineWriter {
   int selection_;
   double vel_scale_;
 };
+
+// The longest line: eight slots of values too large for the tables' widths.
+constexpr std::size_t kMaxLineBytes = 4096;
 
 // The end-of-file message: the output is complete as far as the file went.
 int EndOfFile(jexcon::Console& con, jexout::SafeOutputFile& out, const std::string& output_name,
@@ -312,7 +315,6 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
   con.Print("\nExtracting Sample:");
   con.MarkCounter();
   const LineWriter line(m, reader, selection, static_cast<double>(vel_scale_fact));
-  char text[4096];  // the longest line, eight slots of huge values, is about 1200
   for (std::int64_t current = first; current <= last; ++current) {
     con.UpdateCounter(current);
     const int got = reader.ReadJexSample(reader.SampleLength);
@@ -322,8 +324,8 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
       return EndWithPrompt(con);
     }
     if (got != jexread::kReadOk) return EndOfFile(con, out, output_name, current - first);
-    char* end = line.Put(text, time);
-    if (!out.Write(text, static_cast<std::size_t>(end - text))) {
+    char* const space = out.Space(kMaxLineBytes);
+    if (space == nullptr || !out.Advance(line.Put(space, time))) {
       PrintWriteError(con, output_name);
       out.Discard();
       return EndWithPrompt(con);

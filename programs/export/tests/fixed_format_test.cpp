@@ -41,6 +41,52 @@ TEST(FixedFormat, MatchesPrintfOnRandomValuesOfEveryMagnitude) {
   }
 }
 
+// The compile-time forms of the tables' columns.
+template <int W, int P>
+std::string FastT(double v) {
+  char buf[jexfmt::kMaxFixedChars];
+  return std::string(buf, jexfmt::PutFixedT<W, P>(buf, v));
+}
+
+void ExpectColumnsMatch(double v) {
+  ASSERT_EQ((FastT<12, 3>(v)), Printf(v, 12, 3)) << v;
+  ASSERT_EQ((FastT<10, 4>(v)), Printf(v, 10, 4)) << v;
+  ASSERT_EQ((FastT<8, 1>(v)), Printf(v, 8, 1)) << v;
+  ASSERT_EQ((FastT<7, 2>(v)), Printf(v, 7, 2)) << v;
+  ASSERT_EQ((FastT<9, 3>(v)), Printf(v, 9, 3)) << v;
+  ASSERT_EQ((FastT<14, 2>(v)), Printf(v, 14, 2)) << v;
+}
+
+TEST(FixedFormat, ColumnTemplatesMatchPrintf) {
+  std::mt19937_64 gen(99);
+  std::uniform_real_distribution<double> mant(-1.0, 1.0);
+  std::uniform_int_distribution<int> exp10(-6, 10);
+  for (int i = 0; i < 100000; ++i) ExpectColumnsMatch(mant(gen) * std::pow(10.0, exp10(gen)));
+  // Every width of the whole part, both signs, values on and beside rounding ties.
+  for (int digits = 0; digits <= 10; ++digits) {
+    const double base = std::pow(10.0, digits);
+    for (const double v : {base, base - 1, base - 0.5, base - 0.00005, base + 0.00049, base * 0.999999}) {
+      ExpectColumnsMatch(v);
+      ExpectColumnsMatch(-v);
+    }
+  }
+  for (int k = -2000; k <= 2000; ++k) ExpectColumnsMatch(k / 64.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double v : {0.0, -0.0, -1e-300, inf, -inf, std::nan(""), 99999999.9999, -9999.99995, 1e9})
+    ExpectColumnsMatch(v);
+}
+
+TEST(FixedFormat, UnsignedColumnTemplatesMatchPrintf) {
+  for (std::uint32_t v = 0; v < 200000; v = v < 1100 ? v + 1 : v * 3 / 2) {
+    char a[32], b[32];
+    std::snprintf(b, sizeof b, "%4u%2u%6u", v, v, v);
+    char* p = jexfmt::PutUnsignedT<4>(a, v);
+    p = jexfmt::PutUnsignedT<2>(p, v);
+    p = jexfmt::PutUnsignedT<6>(p, v);
+    ASSERT_EQ(std::string(a, p), b) << v;
+  }
+}
+
 TEST(FixedFormat, MatchesPrintfOnScaledFloatsAsTheExportersFormThem) {
   std::mt19937 gen(7);
   std::uniform_int_distribution<std::uint32_t> bits;
@@ -54,6 +100,7 @@ TEST(FixedFormat, MatchesPrintfOnScaledFloatsAsTheExportersFormThem) {
     const double v = static_cast<double>(f) * factors[tested % 5];
     ASSERT_EQ(Fast(v, 10, 4), Printf(v, 10, 4)) << v;
     ASSERT_EQ(Fast(v, 8, 1), Printf(v, 8, 1)) << v;
+    ExpectColumnsMatch(v);
     ++tested;
   }
 }
