@@ -19,14 +19,14 @@ float LoadLeF32(const std::uint8_t* p) {
 
 void EncodeJexHdr(const JexHdrType& h, std::uint8_t b[kJexHdrBytes]) {
   std::memcpy(b + jexhdr::kSoftVer, h.SoftVer, sizeof h.SoftVer);
-  EncodeDateTime(h.StartTime, b + jexhdr::kStartTime);
+  DateTimeToBytes(h.StartTime, b + jexhdr::kStartTime);
   std::memcpy(b + jexhdr::kProbeStatus, h.ProbeStatus, sizeof h.ProbeStatus);
 }
 
 JexHdrType DecodeJexHdr(const std::uint8_t b[kJexHdrBytes]) {
   JexHdrType h;
   std::memcpy(h.SoftVer, b + jexhdr::kSoftVer, sizeof h.SoftVer);
-  h.StartTime = DecodeDateTime(b + jexhdr::kStartTime);
+  h.StartTime = DateTimeFromBytes(b + jexhdr::kStartTime);
   std::memcpy(h.ProbeStatus, b + jexhdr::kProbeStatus, sizeof h.ProbeStatus);
   return h;
 }

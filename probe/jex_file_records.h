@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "util/date_time.h"
+#include "util/datetime.h"
 
 struct JexHdrType {
   char SoftVer[8] = {};        // "FDQ 4.4" and a NUL in the acquisition program's files
@@ -76,7 +76,7 @@ namespace jexdat {
 constexpr int kXYZVel = 0, kAmp = 12, kCm = 15, kEnd = 18;
 }
 static_assert(jexhdr::kEnd == kJexHdrBytes);
-static_assert(jexhdr::kProbeStatus - jexhdr::kStartTime == kDateTimeBytes);
+static_assert(jexhdr::kProbeStatus - jexhdr::kStartTime == date_time_layout::kDateTimeSize);
 static_assert(jexsysconf::kEnd == kJexSystemConfigBytes);
 static_assert(jexdat::kEnd == kJexDatBytes);
 

@@ -8,7 +8,7 @@
 #include "probe/value_lists.h"
 #include "programs/export/jexread/export_common.h"
 #include "programs/export/jexread/safe_output.h"
-#include "util/date_time.h"
+#include "util/datetime.h"
 
 namespace jexexport {
 namespace {
@@ -109,8 +109,8 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
   DosText t;
   t.Printf("Data File ---------------  %s", facts.data_name.c_str());
   t.Printf("\nFile Size ---------------  %lld bytes", static_cast<long long>(facts.BytesInFile));
-  char when[32];
-  MakeDateTimeStr(r.JexHdr.StartTime, when);
+  char when[kDateTimeStrSize + 16];  // room for fields outside their ranges too
+  MakeDateTimeStr(r.JexHdr.StartTime, when, sizeof when);
   t.Printf("\nStart Date/Time --------- %s", when);
   t.Printf("\n\nFile Comments: %s", Field(u.FC1, sizeof u.FC1).c_str());
   t.Printf("\n                 %s", Field(u.FC2, sizeof u.FC2).c_str());

@@ -6,28 +6,10 @@
 #include <string>
 
 #include "util/byte_order.h"
+#include "util/text_read.h"
 
 namespace jexread {
 namespace {
-
-bool IsWordEnd(char c) { return c == '\0' || c == ' ' || c == '\n' || c == '\r'; }
-
-// Skips blanks, then passes over one word; returns the index behind it.
-std::size_t SkipWord(const std::string& s, std::size_t i) {
-  while (i < s.size() && s[i] == ' ') ++i;
-  while (i < s.size() && !IsWordEnd(s[i])) ++i;
-  return i;
-}
-
-std::string TakeWord(const std::string& s, std::size_t i) {
-  while (i < s.size() && s[i] == ' ') ++i;
-  std::size_t j = i;
-  while (j < s.size() && !IsWordEnd(s[j])) ++j;
-  std::string w = s.substr(i, j - i);
-  for (char& c : w)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return w;
-}
 
 std::string VersionText(const char soft_ver[8]) {
   return std::string(soft_ver, strnlen(soft_ver, 8));
@@ -37,11 +19,13 @@ std::string VersionText(const char soft_ver[8]) {
 
 float JexFileVersion(const char soft_ver[8]) {
   const std::string text = VersionText(soft_ver);
-  const std::string word = TakeWord(text, SkipWord(text, 0));
-  if (word.empty()) return 0.0f;
+  char word[9];
+  const int next = GetWord(text.c_str(), word, 8);  // the program's name
+  GetWord(text.c_str() + next, word, 8);
+  if (word[0] == '\0') return 0.0f;
   char* end = nullptr;
-  const float v = std::strtof(word.c_str(), &end);  // what "%f" accepts, rounded to float
-  return end == word.c_str() ? 0.0f : v;
+  const float v = std::strtof(word, &end);  // what "%f" accepts, rounded to float
+  return end == word ? 0.0f : v;
 }
 
 bool HasFdqLetters(const char soft_ver[8]) {
