@@ -370,6 +370,19 @@ TEST_F(ExportTest, AFullDiskIsAnErrorAndKeepsTheEarlierOutput) {
   EXPECT_EQ(entries, 2u);  // no temporary file left behind
 }
 
+TEST_F(ExportTest, AReadErrorIsReportedNotTakenForTheEndOfTheFile) {
+  // Reading a process's own memory from address 0 fails with an I/O error.
+  std::filesystem::create_symlink("/proc/self/mem", dir_ / "bad.JEX");
+  fixture::WriteFile(dir_ / "bad.VEL", std::string("earlier"));
+  const auto r = Run(READSPD_EXE, {"bad"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console, "\n\n*** ERROR: Cannot read data file: bad.JEX ***" + kPrompt);
+  EXPECT_EQ(Read("bad.VEL"), "earlier");
+  const auto h = Run(READHDR_EXE, {"bad"});
+  EXPECT_EQ(h.status, 1);
+  EXPECT_EQ(h.console, "\n\n*** ERROR: Cannot read data file: bad.JEX ***" + kPrompt);
+}
+
 TEST_F(ExportTest, SamplesPastFourGigabytesAreTheOnesAskedFor) {
   // A sparse file: the header, then a hole, then three records far beyond 2^32 bytes.
   Header h = Standard();
