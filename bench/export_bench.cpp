@@ -9,7 +9,8 @@
 // file with its table written to a file in PATH (default: a new folder in the system's
 // temporary directory); the benchmark prints the input rate, the output rate and the
 // peak resident memory of the program, and beside them the time a plain write of the same
-// number of bytes takes, the limit set by the output.
+// number of bytes takes, the limit set by the output. Pending writes are flushed before
+// each measurement, so neither pays for the other's.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -221,11 +222,14 @@ int main(int argc, char** argv) {
     for (int p = 0; p < 7; ++p) {
       if (std::strcmp(programs[p], "readanlg") == 0 && !f.analog) continue;
       if (std::strcmp(programs[p], "readaux") == 0) continue;  // no compass or sensor data in these files
+      ::sync();  // each measurement starts without the previous one's writes pending
       const Run r = RunExporter(bin + "/" + programs[p], {f.name, "OUT"}, dir);
+      ::sync();
       const std::string out = dir + "/OUT" + extensions[p];
       struct stat st {};
       const long long out_bytes = ::stat(out.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
       ::unlink(out.c_str());
+      ::sync();
       const double copy = PlainWrite(dir + "/COPY.TMP", out_bytes);
       std::printf("%-6s %-9s %10.1f %9.1f %9.1f %9.2f %10.2f %9.2f %7.1f%s\n", f.name, programs[p],
                   static_cast<double>(size) / 1048576.0, static_cast<double>(out_bytes) / 1048576.0,

@@ -83,10 +83,7 @@ void Console::MarkCounter() {
   counter_drawn_ = false;
 }
 
-void Console::UpdateCounter(std::int64_t value) {
-  counter_ = value;
-  counter_pending_ = true;
-  if (!terminal_) return;
+void Console::Redraw() {
   if (counter_drawn_ && ++updates_since_check_ < kUpdatesPerClockCheck) return;
   updates_since_check_ = 0;
   const double now = clock_();

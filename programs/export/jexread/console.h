@@ -37,12 +37,17 @@ class Console {
   // Remembers the cursor's place for the counter.
   void MarkCounter();
   // Shows " <value>" at the remembered place (coalesced, see above).
-  void UpdateCounter(std::int64_t value);
+  void UpdateCounter(std::int64_t value) {
+    counter_ = value;
+    counter_pending_ = true;
+    if (terminal_) Redraw();
+  }
 
   // Draws a pending counter and hands everything to the writer.
   void Flush();
 
  private:
+  void Redraw();
   void Emit(std::string_view text);
   void DrawCounter();
 

@@ -37,8 +37,12 @@ char* detail::PutFixedSlow(char* out, double v, int width, int prec) {
 char* PutFixed(char* out, double v, int width, int prec) {
   if (prec < 0 || prec > 9 || !(std::fabs(v) < 1e9)) return detail::PutFixedSlow(out, v, width, prec);
   bool negative;
+  const std::uint64_t q = detail::Scaled(v, detail::kPow10[prec], &negative);
+  return detail::PutScaled(out, q, negative, width, prec);
+}
+
+char* detail::PutScaled(char* out, std::uint64_t q, bool negative, int width, int prec) {
   const std::uint64_t pow10 = detail::kPow10[prec];
-  const std::uint64_t q = detail::Scaled(v, pow10, &negative);
   const std::uint64_t whole = q / pow10;
   const int digits = detail::CountDigits(whole);
   const int len = (negative ? 1 : 0) + digits + (prec > 0 ? 1 + prec : 0);

@@ -48,6 +48,9 @@ constexpr std::uint64_t kPow10[] = {1ULL,
                                     10000000000000000000ULL};
 
 char* PutFixedSlow(char* out, double v, int width, int prec);
+// Writes q / 10^prec with prec decimals (a '-' first when `negative`) right-aligned in
+// `width`; out of line, for the fields that the fast forms do not cover.
+char* PutScaled(char* out, std::uint64_t q, bool negative, int width, int prec);
 
 inline int CountDigits(std::uint64_t v) {
   int n = 1;
@@ -93,9 +96,10 @@ inline std::uint64_t Scaled(double v, std::uint64_t pow10, bool* negative) {
   *negative = (bits >> 63) != 0;  // printf keeps the sign of -0.0 and of -0.0001
   const double t = std::fabs(v) * static_cast<double>(pow10);
   if (t < 4503599627370496.0) {  // 2^52: the integer part converts exactly, t - whole too
-    const auto whole = static_cast<std::uint64_t>(t);
+    const auto whole = static_cast<std::int64_t>(t);  // a signed conversion is one instruction
     const double frac = t - static_cast<double>(whole);
-    if (std::fabs(frac - 0.5) > t * 4.5e-16 + 1e-300) return whole + (frac > 0.5 ? 1 : 0);
+    if (std::fabs(frac - 0.5) > t * 4.5e-16 + 1e-300)
+      return static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
   }
   return ScaledExact(bits, pow10);
 }
@@ -174,20 +178,7 @@ inline char* PutFixedT(char* out, double v) {
       return out + Width;
     }
   }
-  const std::uint64_t whole = q / kScale;
-  const int digits = detail::CountDigits(whole);
-  const int len = (negative ? 1 : 0) + digits + (Prec > 0 ? 1 + Prec : 0);
-  out = detail::Pad(out, len, Width);
-  char* const end = out + len;
-  char* p = end;
-  if constexpr (Prec > 0) {
-    detail::DigitsBackward(p, q % detail::kPow10[Prec], Prec);
-    p -= Prec;
-    *--p = '.';
-  }
-  detail::DigitsBackward(p, whole, digits);
-  if (negative) out[0] = '-';
-  return end;
+  return detail::PutScaled(out, q, negative, Width, Prec);
 }
 
 template <int Width>

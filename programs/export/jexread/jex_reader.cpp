@@ -65,6 +65,10 @@ int JexReader::ReadJexConf() {
   if (!current_layout && VersionAtLeast(SoftwareVersion, kVersion239) && UserSetup.Icomp != 0)
     RecordCompDat = 1;
 
+  present_count = 0;
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (SlotPresent(slot)) present_slots[present_count++] = static_cast<std::int8_t>(slot);
+
   for (int slot = 0; slot < kSlots; ++slot) {
     if (!SlotPresent(slot)) continue;
     if ((p = block(kJexConfBytes)) == nullptr) return failure();
@@ -100,6 +104,17 @@ int JexReader::ReadJexSample(std::int16_t sample_length) {
   if (sample_length <= 0) return kReadShort;
   const std::uint8_t* p = FpJex.Next(static_cast<std::size_t>(sample_length));
   if (p == nullptr) return FpJex.error() ? kReadError : kReadShort;
+  if (sample_length == SampleLength && !RecordCompDat && !RecordSensorDat) {
+    // The acquisition program's records: slot blocks, the counter, the analog words.
+    for (int k = 0; k < present_count; ++k) {
+      JexDat[present_slots[k]] = DecodeJexDat(p);
+      p += kJexDatBytes;
+    }
+    EventCounter = GetLeI16(p);
+    if (RecordADDat)
+      for (int ch = 0; ch < 8; ++ch) JexADDat[ch] = GetLeI16(p + 2 + 2 * ch);
+    return kReadOk;
+  }
   const std::uint8_t* const end = p + sample_length;
   const bool skip_after_compass = !VersionAtLeast(SoftwareVersion, kVersion399);
   // The record is walked as the header describes it; a caller's length shorter than that

@@ -94,6 +94,10 @@ struct JexReader {
   // Fills ProbesInFile and NprobesInFile from JexHdr.ProbeStatus.
   void GetProbesInFile();
 
+  // The present slots in ascending order, as ReadJexConf found them (for the record walk).
+  std::int8_t present_slots[kSlots] = {};
+  int present_count = 0;
+
   // Byte offset of sample s (from 1), in 64 bits: long files pass 2 GB.
   std::int64_t SampleOffset(std::int64_t s) const {
     return ConfLength + (s - 1) * static_cast<std::int64_t>(SampleLength);
