@@ -1,7 +1,8 @@
 // The blocks of the recorded data file (".JEX") that belong to the file itself: the
-// header block, the system-configuration block and the parts of a sample record. The
-// writer stores them and the reader reads them through these encoders, field by field
-// at the offsets below, little-endian; nothing depends on how a struct is laid out.
+// header block, the system-configuration block and the parts of a sample record
+// (JexDatType itself is the ensemble reader's, probe/jex_dat.h). The writer stores them
+// and the reader reads them through these encoders, field by field at the offsets
+// below, little-endian; nothing depends on how a struct is laid out.
 //
 //   JexHdrType (24)                 JexSystemConfigType (24)
 //      0 SoftVer     char[8]           0 SoftwareVerNum   uint8    8 PressScale   int32
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 
+#include "probe/jex_dat.h"
 #include "util/datetime.h"
 
 struct JexHdrType {
@@ -38,12 +40,6 @@ struct JexSystemConfigType {
   std::int32_t PressOffset = 0;  // pressure offset = value * 1e-5
   std::int16_t CompassOffset = 0;
   std::uint8_t Spare[6] = {};
-};
-
-struct JexDatType {
-  float XYZVel[3] = {};       // m/s
-  std::uint8_t Amp[3] = {};   // counts
-  std::uint8_t Cm[3] = {};    // correlation, percent
 };
 
 struct CompDatType {
