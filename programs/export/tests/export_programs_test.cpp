@@ -225,6 +225,18 @@ TEST_F(ExportTest, ReadSpdRangesInsideAcrossAndPastTheEndOfTheFile) {
   EXPECT_EQ(table.substr(0, 14), "\r\n       0.260");  // (7 - 0.5) / 25
 }
 
+TEST_F(ExportTest, CountsPastThe16BitRange) {
+  Header h = Standard();
+  h.status = {0, 3, 3, 3, 3, 3, 3, 3};
+  h.ad_on = 0;
+  Put("long.JEX", MakeFile(h, 40000, false, false, false, false));
+  const auto r = Run(READQUAL_EXE, {"long", "long", "0", "2", "40000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.console.find("Extracting Sample: 40000\n\n\n<DONE>.  A total of 39999 samples have been extracted"),
+            std::string::npos);
+  EXPECT_EQ(Read("long.COR"), ExpectedTable(Expect{Kind::kQual, h, {0}}, 2, 40000));
+}
+
 TEST_F(ExportTest, EveryMemberWithOneSlotAndAll) {
   Header metric = Standard();
   metric.slots[2].noise = {100, 20, -5};
