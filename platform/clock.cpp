@@ -58,6 +58,7 @@ void RealClock::WaitUntil(Nanos when) {
 }
 
 void RealClock::Spend(Nanos cost) {
+  if (cost <= 0) return;
   const Nanos until = Now() + cost;
   while (Now() < until) {
   }

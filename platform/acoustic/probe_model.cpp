@@ -1,6 +1,7 @@
 #include "platform/acoustic/probe_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -18,7 +19,6 @@ constexpr double kRuleBack = 0.004;    // the boundary rule's offset, m
 constexpr int kRuleSamples = 6;        // the rule moves the vertex back 6 samples
 constexpr double kBedCoherence = 0.995;  // a bed's speckle from one pulse to the next
 constexpr double kMinPower = 1e-3;     // contributions below this are left out
-constexpr int kMaxEchoSlots = 16384;   // pulses older than this are forgotten
 // The mean of 20 log10 of an exponentially distributed power is 20 log10(e) x Euler's
 // constant below 20 log10 of its mean: added, the amplitude of noise averages the floor.
 constexpr double kLogBias = 8.685889638065036 * 0.5772156649015329;
@@ -36,18 +36,44 @@ KindData DataOf(kelpc::ProbeKind kind) {
 
 std::complex<double> ComplexNormal(double n1, double n2) { return {n1 * std::numbers::sqrt2 / 2, n2 * std::numbers::sqrt2 / 2}; }
 
+// log2 for positive finite x from its exponent and the leading 10 bits of its
+// mantissa (midpoints of the steps): within 7e-4, a two-hundredth of an amplitude count.
+struct Log2Table {
+  float steps[1024];
+  Log2Table() {
+    for (int i = 0; i < 1024; ++i) steps[i] = static_cast<float>(std::log2(1 + (i + 0.5) / 1024));
+  }
+};
+const Log2Table kLog2;
+
+double FastLog2(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  return exponent + static_cast<double>(kLog2.steps[(bits >> 42) & 1023]);
+}
+
+// The A/D converter of the cos and sin channels between the two reference DACs.
 struct Adc {
-  bool on;
-  double lo, hi;
+  bool on = false;
+  double lo = 0, hi = 255, scale = 1;
 };
 
-Adc AdcOf(const kelpc::DspContext& card) { return {card.ReceiverOn(), double(card.RefDac(0)), double(card.RefDac(1))}; }
+Adc AdcOf(const kelpc::DspContext& card) {
+  Adc a;
+  a.on = card.ReceiverOn();
+  a.lo = card.RefDac(0);
+  a.hi = card.RefDac(1);
+  a.scale = a.hi > a.lo ? 255.0 / (a.hi - a.lo) : 0;
+  return a;
+}
 
 std::uint8_t Convert8(double v, const Adc& adc) {
   if (adc.hi <= adc.lo) return v >= adc.hi ? 255 : 0;
-  const double count = std::round((v - adc.lo) * 255.0 / (adc.hi - adc.lo));
-  return static_cast<std::uint8_t>(std::clamp(count, 0.0, 255.0));
+  const double count = (v - adc.lo) * adc.scale + 0.5;
+  return count <= 0 ? 0 : count >= 255 ? 255 : static_cast<std::uint8_t>(count);
 }
+
+constexpr double kCountsPerLog2 = 6.020599913279624;  // 20 log10(2)
 
 }  // namespace
 
@@ -112,6 +138,12 @@ double ProbeModel::Power(EchoKind kind, double tau) const {
 
 kelpc::AcsSample ProbeModel::Convert(int beam, std::complex<double> z, const kelpc::DspContext& card) const {
   const Adc adc = AdcOf(card);
+  return ConvertAt(beam, z, adc.on, adc.lo, adc.hi, adc.scale);
+}
+
+kelpc::AcsSample ProbeModel::ConvertAt(int beam, std::complex<double> z, bool on, double lo, double hi,
+                                       double scale) const {
+  const Adc adc{on, lo, hi, scale};
   const int b = beam < 0 ? 0 : beam;
   kelpc::AcsSample s;
   if (!adc.on) {
@@ -120,33 +152,34 @@ kelpc::AcsSample ProbeModel::Convert(int beam, std::complex<double> z, const kel
     return s;
   }
   const double power = std::norm(z);
-  const double amp = power > 0 ? water_.noise[b] + 20 * std::log10(power) + kLogBias : 0;
-  s.bytes[0] = static_cast<std::uint8_t>(std::clamp(std::round(amp), 0.0, 255.0));
-  const double mag = std::sqrt(power);
-  const double g = mag > 0 ? kSwing * std::tanh(mag / kLimitLevel) / mag : 0;
+  if (power > 0) {
+    const double amp = water_.noise[b] + kCountsPerLog2 * FastLog2(power) + kLogBias + 0.5;
+    s.bytes[0] = amp <= 0 ? 0 : amp >= 255 ? 255 : static_cast<std::uint8_t>(amp);
+  }
+  // The limiter's gain swing x tanh(|z| / L) / |z|, with tanh(x) ~ x (27 + x²) / (27 + 9 x²)
+  // below x = 3: in the power alone, without a root.
+  const double x2 = power * (1 / (kLimitLevel * kLimitLevel));
+  const double g = x2 < 9 ? kSwing / kLimitLevel * (27 + x2) / (27 + 9 * x2) : kSwing / std::sqrt(power);
   s.bytes[1] = Convert8(dc_cos_[b] + g * z.real(), adc);
   s.bytes[2] = Convert8(dc_sin_[b] + g * z.imag(), adc);
   return s;
 }
 
 void ProbeModel::ScanPulses(const kelpc::Strobe& strobe, const kelpc::DspContext& card) {
-  const auto first = static_cast<std::uint16_t>((strobe.address - strobe.slot) & (kelpc::kTimingRamBytes - 1));
-  if (strobe.ping != scan_ping_ || first != scan_first_ || strobe.slot < scan_upto_) {
+  // Every ping starts at timing-RAM address 0 (the host sets the counter to 0 before a
+  // start and restarts go there), so the pulses before a strobe are the transmit slots
+  // below its address. Scanned as far as the strobes have come; a lower address or
+  // another ping starts afresh.
+  if (strobe.ping != scan_ping_ || strobe.address < scan_upto_) {
     scan_ping_ = strobe.ping;
-    scan_first_ = first;
     scan_upto_ = 0;
     scan_pulses_.clear();
   }
   const std::span<const std::uint8_t> timing = card.TimingRam();
-  auto transmit = [&](int s) {
-    return s >= 0 && (timing[static_cast<std::size_t>((first + s) & (kelpc::kTimingRamBytes - 1))] & kelpc::kSlotTransmit) != 0;
-  };
-  for (int s = std::max(scan_upto_, strobe.slot - kMaxEchoSlots); s <= strobe.slot; ++s)
-    if (transmit(s) && !transmit(s - 1)) scan_pulses_.push_back(s);
-  scan_upto_ = strobe.slot + 1;
-  const auto old = std::find_if(scan_pulses_.begin(), scan_pulses_.end(),
-                                [&](int p) { return p >= strobe.slot - kMaxEchoSlots; });
-  scan_pulses_.erase(scan_pulses_.begin(), old);
+  auto transmit = [&](int a) { return a >= 0 && (timing[static_cast<std::size_t>(a)] & kelpc::kSlotTransmit) != 0; };
+  for (int a = scan_upto_; a <= strobe.address; ++a)
+    if (transmit(a) && !transmit(a - 1)) scan_pulses_.push_back(a);
+  scan_upto_ = strobe.address + 1;
 }
 
 kelpc::AcsSample ProbeModel::Sample(const kelpc::Strobe& strobe, const kelpc::DspContext& card) {
@@ -155,7 +188,7 @@ kelpc::AcsSample ProbeModel::Sample(const kelpc::Strobe& strobe, const kelpc::Ds
   double power = 1;
   if (beam >= 0) {
     for (int p : scan_pulses_) {
-      const double tau = strobe.slot - p;
+      const double tau = strobe.address - p;
       power += Power(EchoKind::kWater, tau) + Power(EchoKind::kBed, tau) + Power(EchoKind::kRing, tau);
     }
   }
@@ -250,24 +283,35 @@ void ProbeModel::SynthesizeEnsemble(const PingPlan& plan, int pings, const kelpc
     }
   }
 
+  const Adc adc = AdcOf(card);
   std::vector<std::complex<double>> cell(static_cast<std::size_t>(plan.keys));
   out.reserve(out.size() + static_cast<std::size_t>(pings) * plan.strobes.size());
+  // The inner loop in real arithmetic: std::complex's product checks for infinities.
+  constexpr double kHalf = std::numbers::sqrt2 / 2;
   for (int ping = 0; ping < pings; ++ping) {
     for (const PlannedStrobe& ps : plan.strobes) {
-      std::complex<double> z = ComplexNormal(random_.Normal(), random_.Normal());
+      double zr = kHalf * random_.Normal(), zi = kHalf * random_.Normal();
       for (int i = ps.first; i < ps.first + ps.count; ++i) {
         const Contribution& c = plan.contributions[static_cast<std::size_t>(i)];
         const Step& st = steps[static_cast<std::size_t>(i)];
         if (c.kind == EchoKind::kRing) {
-          z += st.carry;
+          zr += st.carry.real();
+          zi += st.carry.imag();
           continue;
         }
-        std::complex<double>& s = cell[static_cast<std::size_t>(c.key)];
-        const std::complex<double> fresh = ComplexNormal(random_.Normal(), random_.Normal());
-        s = c.previous < 0 ? fresh : st.carry * s + st.fresh * fresh;
-        z += c.amplitude * s;
+        std::complex<double>& cs = cell[static_cast<std::size_t>(c.key)];
+        const double fr = kHalf * random_.Normal(), fi = kHalf * random_.Normal();
+        double sr = fr, si = fi;
+        if (c.previous >= 0) {
+          const double cr = st.carry.real(), ci = st.carry.imag();
+          sr = cr * cs.real() - ci * cs.imag() + st.fresh * fr;
+          si = cr * cs.imag() + ci * cs.real() + st.fresh * fi;
+        }
+        cs = {sr, si};
+        zr += c.amplitude * sr;
+        zi += c.amplitude * si;
       }
-      out.push_back(Convert(ps.beam, z, card));
+      out.push_back(ConvertAt(ps.beam, {zr, zi}, adc.on, adc.lo, adc.hi, adc.scale));
     }
   }
 }

@@ -109,6 +109,7 @@ class ProbeModel final : public kelpc::ProbeSignal {
 
  private:
   void ScanPulses(const kelpc::Strobe& strobe, const kelpc::DspContext& card);
+  kelpc::AcsSample ConvertAt(int beam, std::complex<double> z, bool on, double lo, double hi, double scale) const;
 
   WaterSettings water_;
   kelpc::ProbeKind kind_;
@@ -126,7 +127,6 @@ class ProbeModel final : public kelpc::ProbeSignal {
 
   // Pulses of the ping the FIFO strobes come from, scanned as far as they have come.
   std::int64_t scan_ping_ = -1;
-  std::uint16_t scan_first_ = 0;
   int scan_upto_ = 0;
   std::vector<int> scan_pulses_;
 };

@@ -1,5 +1,7 @@
 #include "platform/acoustic/random.h"
 
+#include <numbers>
+
 namespace pc::acoustic {
 
 namespace {
@@ -32,6 +34,15 @@ double InverseNormal(double p) {
 
 NormalTable::NormalTable() {
   for (int i = 0; i <= 4096; ++i) table_[static_cast<std::size_t>(i)] = InverseNormal((i + 0.5) / 4097.0);
+  // The mean over a step is the difference of the density at its ends over its width,
+  // so the 4096 values keep the variance (the outermost steps hold the tails).
+  auto density = [](double x) { return std::exp(-0.5 * x * x) / std::sqrt(2 * std::numbers::pi); };
+  double lower = 0;  // density at -infinity
+  for (int i = 0; i < 4096; ++i) {
+    const double upper = i == 4095 ? 0 : density(InverseNormal((i + 1) / 4096.0));
+    centres_[static_cast<std::size_t>(i)] = static_cast<float>((lower - upper) * 4096.0);
+    lower = upper;
+  }
 }
 
 const NormalTable& NormalTable::Get() {

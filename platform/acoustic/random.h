@@ -24,6 +24,8 @@ inline std::uint64_t Mix64(std::uint64_t z) {
 class NormalTable {
  public:
   static const NormalTable& Get();
+  // The mean of the normal distribution over the i-th of 4096 equal steps of probability.
+  double Quantile(std::uint32_t i) const { return static_cast<double>(centres_[i]); }
   double FromBits(std::uint32_t bits16) const {
     const std::uint32_t i = bits16 >> 4;
     const double f = (static_cast<double>(bits16 & 15) + 0.5) / 16.0;
@@ -33,6 +35,7 @@ class NormalTable {
  private:
   NormalTable();
   std::array<double, 4097> table_{};
+  std::array<float, 4096> centres_{};
 };
 
 // Uniform in [0, 1) and normal deviates from one 64-bit value.
@@ -40,7 +43,7 @@ inline double UnitFromBits(std::uint64_t bits) { return static_cast<double>(bits
 
 class Random {
  public:
-  explicit Random(std::uint64_t seed) {
+  explicit Random(std::uint64_t seed) : table_(&NormalTable::Get()) {
     for (auto& w : s_) w = seed = Mix64(seed);
   }
   std::uint64_t Next() {
@@ -54,20 +57,22 @@ class Random {
     s_[3] = Rotl(s_[3], 45);
     return result;
   }
-  // A normal deviate of mean 0 and variance 1; four come from one draw.
+  // A normal deviate of mean 0 and variance 1 (one of 4096 quantiles); five come from
+  // one draw.
   double Normal() {
     if (left_ == 0) {
       bits_ = Next();
-      left_ = 4;
+      left_ = 5;
     }
     --left_;
-    const auto b = static_cast<std::uint32_t>(bits_ & 0xFFFF);
-    bits_ >>= 16;
-    return NormalTable::Get().FromBits(b);
+    const auto b = static_cast<std::uint32_t>(bits_ & 0xFFF);
+    bits_ >>= 12;
+    return table_->Quantile(b);
   }
 
  private:
   static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  const NormalTable* table_;
   std::uint64_t s_[4];
   std::uint64_t bits_ = 0;
   int left_ = 0;

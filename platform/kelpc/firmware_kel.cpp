@@ -79,11 +79,9 @@ void KelDspFirmware::RamReturned() { Publish(); }
 void KelDspFirmware::PingEnded(const PingInfo& ping) {
   (void)ping;
   if (phase_ != Phase::kProfiles) return;
-  std::size_t got = card_->ReadAcs(fifo_buffer_.data(), fifo_buffer_.size());
-  // Anything beyond the block's count belongs to no sample; the next ping starts afresh.
-  AcsSample spill[64];
-  while (card_->ReadAcs(spill, 64) != 0) {
-  }
+  // Exactly the block's count: when this runs late, what follows in the FIFO is the next
+  // ping's.
+  const std::size_t got = card_->ReadAcs(fifo_buffer_.data(), fifo_buffer_.size());
   if (got < fifo_buffer_.size()) short_ping_ = true;
   for (std::size_t i = 0; i < got; ++i) {
     const AcsSample& s = fifo_buffer_[i];

@@ -47,6 +47,7 @@ KelPcCard::KelPcCard(Machine& machine, KelPcRack& rack, const CardSettings& sett
     w = static_cast<std::uint16_t>(settings_.data_bit.Apply(SplitMix(state) & 0xFFFF));
   for (auto& b : timing_)
     b = static_cast<std::uint8_t>(settings_.timing_bit.Apply(SplitMix(state) & 0xFF));
+  RebuildPatternIndex();  // the power-on contents, once
   claim_ = machine_.bus().Claim(static_cast<std::uint16_t>(kBasePort + 4 * settings_.slot), 4, *this);
   rack_.Attach(*this);
 }
@@ -286,6 +287,8 @@ void KelPcCard::StoreTiming(std::uint16_t address, std::uint8_t value) {
   timing_[address] = stored;
   if (!acts) return;
   index_dirty_ = true;
+  dirty_lo_ = std::min<int>(dirty_lo_, address);
+  dirty_hi_ = std::max<int>(dirty_hi_, address + 1);
   if (running && (changed & kSlotEndMark) && !IsSlave()) {
     Rebase(true);
     RunChanged();

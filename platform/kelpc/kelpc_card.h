@@ -244,6 +244,8 @@ class KelPcCard final : public PortDevice, public DspContext {
 
   // Pattern index, rebuilt after the timing RAM changed.
   mutable bool index_dirty_ = true;
+  mutable int dirty_lo_ = 0;                  // addresses [lo, hi) changed since the rebuild
+  mutable int dirty_hi_ = kTimingRamBytes;
   mutable std::vector<std::uint16_t> marks_;
   mutable std::vector<std::uint16_t> strobes_;
 

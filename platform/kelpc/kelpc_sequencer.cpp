@@ -16,14 +16,26 @@ namespace {
 constexpr std::uint16_t kAddressMask = kTimingRamBytes - 1;
 }  // namespace
 
+// Only the addresses stored since the last rebuild are scanned again (the whole RAM once,
+// at power-on): a pattern load touches a few thousand bytes, and under a real clock this
+// runs while the pings go on.
 void KelPcCard::RebuildPatternIndex() const {
   if (!index_dirty_) return;
-  marks_.clear();
-  strobes_.clear();
-  for (int a = 0; a < kTimingRamBytes; ++a) {
-    if (timing_[a] & kSlotEndMark) marks_.push_back(static_cast<std::uint16_t>(a));
-    if (timing_[a] & kSlotStrobe) strobes_.push_back(static_cast<std::uint16_t>(a));
-  }
+  const auto lo = static_cast<std::uint16_t>(dirty_lo_);
+  const int hi = dirty_hi_;
+  auto rescan = [&](std::vector<std::uint16_t>& index, std::uint8_t bit) {
+    const auto first = std::lower_bound(index.begin(), index.end(), lo);
+    const auto last = std::lower_bound(first, index.end(), hi);
+    std::vector<std::uint16_t> found;
+    for (int a = lo; a < hi; ++a)
+      if (timing_[static_cast<std::size_t>(a)] & bit) found.push_back(static_cast<std::uint16_t>(a));
+    const auto at = index.erase(first, last);
+    index.insert(at, found.begin(), found.end());
+  };
+  rescan(marks_, kSlotEndMark);
+  rescan(strobes_, kSlotStrobe);
+  dirty_lo_ = kTimingRamBytes;
+  dirty_hi_ = 0;
   index_dirty_ = false;
 }
 
@@ -68,6 +80,7 @@ Tick KelPcCard::NextPingEnd() const {
 // Bringing the lazy state up to date.
 
 void KelPcCard::Settle() {
+  if (stretch_.running) RebuildPatternIndex();  // the slow part first, before the time is taken
   const Tick now = NowTick();
   FifoCatchUp(now);
   Materialize(now);
@@ -184,7 +197,13 @@ void KelPcCard::StartRun() {
   ApplyStop();
 }
 
+// Under a real clock time moves on between a caller's Settle and a change of the run:
+// the FIFO and the ping count are brought up to the very tick at which the stretch ends,
+// so no strobe of the old stretch is skipped.
 void KelPcCard::StopNow() {
+  const Tick now = NowTick();
+  FifoCatchUp(now);
+  Materialize(now);
   idle_address_ = SequencerAddress();
   stretch_.running = false;
 }
@@ -196,6 +215,8 @@ void KelPcCard::ApplyStop() {
 
 void KelPcCard::Rebase(bool carry_restart) {
   const Tick now = NowTick();
+  FifoCatchUp(now);
+  Materialize(now);
   Tick slot_start = stretch_.t0;
   std::uint16_t address = stretch_.a0;
   if (now >= stretch_.t0) stretch_.SlotAt(now, slot_start, address);
