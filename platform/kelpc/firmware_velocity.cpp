@@ -119,14 +119,13 @@ void KelDspFirmware::ScheduleLearning() {
 
 void KelDspFirmware::ScheduleWake() {
   LearnPeriod();
-  Tick when = 0;
-  if (period_ > 0 && anchor_tick_ != kNever) {
-    when = anchor_tick_ + (next_close_ - anchor_index_) * period_;
-  } else if (const Tick next = card_->NextPingEnd(); next != kNever) {
-    when = next;
-  } else {
-    when = card_->NowTick() + 10 * kMilli / card_->tick_nanos();  // not pinging: look again later
-  }
+  const Tick now = card_->NowTick();
+  Tick when = kNever;
+  if (period_ > 0 && anchor_tick_ != kNever) when = anchor_tick_ + (next_close_ - anchor_index_) * period_;
+  // A prediction in the past (the pinging stopped or changed): the next ping end, and
+  // while there is none, a look every 10 ms.
+  if (when == kNever || when <= now) when = card_->NextPingEnd();
+  if (when == kNever || when <= now) when = now + 10 * kMilli / card_->tick_nanos();
   timer_ = card_->At(when, [this] { Wake(); });
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,7 @@ class DspRig {
   }
 
   pc::Machine& machine() { return scope_->machine(); }
+  double Seconds() { return static_cast<double>(scope_->clock().Now()) / pc::kSecond; }
   pc::kelpc::KelDspFirmware& dsp(int slot) { return *pc::kelpc::FindKelDsp(machine(), slot); }
   pc::kelpc::KelPcCard& card(int slot) { return *pc::kelpc::FindKelPcCard(machine(), slot); }
 
@@ -105,11 +108,37 @@ class DspRig {
   // Waits for the master card's data ready as the acquisition loop polls for it, then
   // reads one ensemble; the result of GetDspData, or -1 after `timeout_ms` without data.
   int NextEnsemble(int master, int timeout_ms = 2000) {
-    for (int waited = 0; !DspDataIsAvailable(master); waited += 1) {
-      if (waited >= timeout_ms * 10) return -1;
+    if (!WaitForData(master, timeout_ms)) return -1;
+    return GetDspData();
+  }
+  bool WaitForData(int card, int timeout_ms = 2000) {
+    for (int waited = 0; !DspDataIsAvailable(card); waited += 1) {
+      if (waited >= timeout_ms * 10) return false;
       pc::delay_us(100);
     }
-    return GetDspData();
+    return true;
+  }
+  // Mean velocity and correlation of `n` ensembles of the probe in `slot` (master 0).
+  struct Means {
+    double v[3] = {}, sd[3] = {}, cm[3] = {};
+  };
+  Means Collect(int slot, int n, int master = 0) {
+    Means m;
+    double sq[3] = {};
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(NextEnsemble(master), 0) << JexErrMsg;
+      for (int b = 0; b < 3; ++b) {
+        m.v[b] += JexDat[slot].XYZVel[b];
+        sq[b] += JexDat[slot].XYZVel[b] * JexDat[slot].XYZVel[b];
+        m.cm[b] += JexDat[slot].Cm[b];
+      }
+    }
+    for (int b = 0; b < 3; ++b) {
+      m.v[b] /= n;
+      m.cm[b] /= n;
+      m.sd[b] = std::sqrt(std::max(0.0, sq[b] / n - m.v[b] * m.v[b]));
+    }
+    return m;
   }
 
  private:
