@@ -167,3 +167,22 @@ TEST(DspEndToEnd, ALagOnTheBoundaryEchoIsMovedAndItsErrorGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DspEndToEnd, TheWatersBeamsAreThoseTheProbesTransformInverts) {
+  for (bool ocean : {false, true}) {
+    const JexConfType conf = ocean ? fixtures::OceanProbeConf() : fixtures::LabProbeConf();
+    const pc::acoustic::ProbeModel m = Water(ocean ? "probe=ocean" : "",
+                                             ocean ? pc::kelpc::ProbeKind::kOcean : pc::kelpc::ProbeKind::kLaboratory);
+    // XYZ = XformMat x beam velocities, beam velocity = flow . beam vector.
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double sum = 0;
+        for (int b = 0; b < 3; ++b) sum += conf.XformMat[3 * i + b] * m.beam_vector(b)[static_cast<std::size_t>(j)];
+        EXPECT_NEAR(sum, i == j ? 1 : 0, 2e-3) << (ocean ? "ocean " : "lab ") << i << j;
+      }
+  }
+}
+
+}  // namespace
