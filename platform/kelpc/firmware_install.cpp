@@ -20,10 +20,10 @@ class SharedSignal final : public ProbeSignal {
 
 }  // namespace
 
-void InstallKelDsp(KelPcCard& card, const acoustic::WaterSettings& water) {
+void InstallKelDsp(Machine& machine, KelPcCard& card, const acoustic::WaterSettings& water) {
   auto model = std::make_shared<acoustic::ProbeModel>(water, card.settings().probe, card.settings().seed);
   card.ConnectProbe(std::make_unique<SharedSignal>(model));
-  card.InstallFirmware(std::make_unique<KelDspFirmware>(model, water.sync_rate));
+  card.InstallFirmware(std::make_unique<KelDspFirmware>(model, water.sync_rate, &machine));
 }
 
 KelDspFirmware* FindKelDsp(Machine& machine, int slot) {

@@ -13,8 +13,9 @@ class Machine;
 namespace pc::kelpc {
 
 // A water model for the card's probe kind and seed, connected as its probe signal, and
-// the DSP program over it (which resets the card's program).
-void InstallKelDsp(KelPcCard& card, const acoustic::WaterSettings& water);
+// the DSP program over it (which resets the card's program). The program of a master
+// card signals the end of every ensemble on `machine`'s analog-input trigger.
+void InstallKelDsp(Machine& machine, KelPcCard& card, const acoustic::WaterSettings& water);
 
 // The DSP program of the card in `slot`, or nullptr (no card, or another program).
 KelDspFirmware* FindKelDsp(Machine& machine, int slot);

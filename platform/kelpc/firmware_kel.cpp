@@ -34,8 +34,8 @@ std::uint16_t CheckDspBlocks(const DspBlocks& b) {
   return 0;
 }
 
-KelDspFirmware::KelDspFirmware(std::shared_ptr<acoustic::ProbeModel> water, double sync_rate)
-    : water_(std::move(water)), sync_rate_(sync_rate) {}
+KelDspFirmware::KelDspFirmware(std::shared_ptr<acoustic::ProbeModel> water, double sync_rate, Machine* machine)
+    : water_(std::move(water)), sync_rate_(sync_rate), machine_(machine) {}
 
 void KelDspFirmware::Start(DspContext& card) {
   card_ = &card;

@@ -31,6 +31,10 @@
 // itself, so a host that does not restore the page register sends its writes astray.
 // PCAnOutScale1/2 and PCNoiseLevel are accepted and not used.
 //
+// The master card's program (control bit 2 clear) also pulses the card's end-of-ensemble
+// output, wired to the analog-input board's trigger (das08/das08_board.h), at every
+// ensemble it closes.
+//
 // The samples come from the probe's signal: the FIFO in task 10; in task 11, for speed,
 // the water model synthesizes each closed ensemble's samples in the FIFO's order from
 // the ping pattern in the timing RAM.
@@ -43,6 +47,10 @@
 
 #include "platform/acoustic/probe_model.h"
 #include "platform/kelpc/dsp_firmware.h"
+
+namespace pc {
+class Machine;
+}
 
 namespace pc::kelpc {
 
@@ -64,8 +72,9 @@ std::uint16_t CheckDspBlocks(const DspBlocks& blocks);
 
 class KelDspFirmware final : public DspFirmware {
  public:
-  // `sync_rate`: external sync pulses per second on the card's sync input (0: none).
-  KelDspFirmware(std::shared_ptr<acoustic::ProbeModel> water, double sync_rate);
+  // `sync_rate`: external sync pulses per second on the card's sync input (0: none);
+  // `machine`: where the end-of-ensemble output goes (nullptr: nowhere).
+  KelDspFirmware(std::shared_ptr<acoustic::ProbeModel> water, double sync_rate, Machine* machine = nullptr);
 
   void Start(DspContext& card) override;
   void RamReturned() override;
@@ -115,6 +124,7 @@ class KelDspFirmware final : public DspFirmware {
 
   std::shared_ptr<acoustic::ProbeModel> water_;
   double sync_rate_;
+  Machine* machine_;
   DspContext* card_ = nullptr;
   Phase phase_ = Phase::kIdle;
   DspBlocks blocks_;

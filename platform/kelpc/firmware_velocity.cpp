@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/das08/das08_board.h"
 #include "platform/kelpc/firmware_kel.h"
 #include "platform/kelpc/firmware_layout.h"
 
@@ -184,6 +185,7 @@ void KelDspFirmware::CloseEnsemble(std::int64_t pings) {
   pending_.push_back(r);
   ++ensembles_;
   pings_used_ += pings;
+  if (machine_ != nullptr && !card_->IsSlave()) TriggerAnalogScan(*machine_);
   Publish();
 }
 

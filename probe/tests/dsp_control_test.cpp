@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/das08/das08_board.h"
 #include "probe/card_timing.h"
 #include "probe/fixtures/fixture_probes.h"
 #include "probe/tests/dsp_rig.h"
@@ -143,7 +144,7 @@ TEST(DspControl, VelocityWordsTwoBeamsAndTheRingWrap) {
 }
 
 TEST(DspControl, MasterAndSlaveCloseTheSamePings) {
-  DspRig rig("card 0 boundary=none\ncard 5 boundary=none\n");
+  DspRig rig("card 0 boundary=none\ncard 5 boundary=none\ndas08\n");
   Collecting(rig, {0, 5});
   EXPECT_EQ(CurrentCardMode[0], 0);
   EXPECT_EQ(CurrentCardMode[5], kKelPcSlave);
@@ -154,6 +155,10 @@ TEST(DspControl, MasterAndSlaveCloseTheSamePings) {
   }
   EXPECT_EQ(rig.dsp(5).ensembles(), rig.dsp(0).ensembles());
   EXPECT_EQ(rig.dsp(5).pings_used(), rig.dsp(0).pings_used());
+  // The master's end of every ensemble reaches the analog-input board's trigger.
+  const pc::Das08Board* board = pc::FindDas08(rig.machine());
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(static_cast<std::int64_t>(board->requests_raised() + board->requests_lost()), rig.dsp(0).ensembles());
 }
 
 TEST(DspControl, ACardWithoutDataIsMarkedAndTheOthersAreRead) {
