@@ -1,30 +1,42 @@
 #include "platform/dos_path.h"
 
 #include <dirent.h>
-#include <strings.h>
 
-#include <vector>
+#include <cstddef>
 
 namespace pc {
 
 namespace {
 
-// The entry of `dir` whose name equals `name` regardless of case; an exact match wins.
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  return true;
+}
+
+// The entry of `dir` that `name` names regardless of case; `name` itself when none does.
 std::string MatchEntry(const std::string& dir, const std::string& name) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return name;
-  std::string found = name;
-  bool exact = false;
-  while (dirent* e = readdir(d)) {
-    if (name == e->d_name) {
-      exact = true;
+  std::string found;
+  bool any = false;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry == name) {
       found = name;
+      any = true;
       break;
     }
-    if (strcasecmp(name.c_str(), e->d_name) == 0) found = e->d_name;
+    if (SameIgnoringCase(entry, name) && (!any || entry < found)) {
+      found = entry;
+      any = true;
+    }
   }
   closedir(d);
-  return exact ? name : found;
+  return any ? found : name;
 }
 
 }  // namespace
@@ -47,7 +59,7 @@ std::string ResolveDosPath(std::string_view dos_name) {
     if (part.empty()) continue;
     if (part != "." && part != "..") {
       std::string dir = out;
-      if (!dir.empty() && dir.back() == '/' && dir.size() > 1) dir.pop_back();
+      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
       part = MatchEntry(dir, part);
     }
     if (!out.empty() && out.back() != '/') out += '/';

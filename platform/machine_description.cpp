@@ -19,6 +19,8 @@ std::string Lower(std::string_view s) {
 // The machine a fresh checkout runs on: see docs/architecture.md for each entry.
 constexpr const char* kDefaultText = R"(# built-in machine
 clock real
+card 0 probe=lab
+das08 ch0=sine:0.1:2.5 ch1=const:1.25
 )";
 
 }  // namespace

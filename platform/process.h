@@ -15,7 +15,10 @@ void RunCleanups();
 // RunCleanups, then ends the process with `status`.
 [[noreturn]] void Exit(int status);
 
-// Exit status of a program whose scripted keys ran out while it waited for a key.
+// Exit status of a program that waited for a key when none could come any more: its
+// scripted keys had run out (or it had no keyboard at all; platform/keyboard.h).
 constexpr int kKeyScriptExhausted = 86;
+// Exit status of a program whose key script (PCSIM_KEYS) cannot be read or parsed.
+constexpr int kKeyScriptInvalid = 87;
 
 }  // namespace pc
