@@ -18,7 +18,8 @@ endfunction()
 
 # kel_tests(NAME LIBS lib...)
 #   One GoogleTest executable of every .cpp under a tests/ folder below this one.
-#   Tests run with the current directory set to a scratch folder of their own.
+#   Tests run with the current directory set to a scratch folder of their own, and
+#   headless (PCSIM_VIDEO=headless): no test opens a window.
 function(kel_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -33,5 +34,6 @@ function(kel_tests name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "KEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "KEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                                  ENVIRONMENT_MODIFICATION "PCSIM_VIDEO=set:headless")
 endfunction()

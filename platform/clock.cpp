@@ -43,10 +43,17 @@ RealClock::RealClock() : start_(SteadyNanos()) {}
 Nanos RealClock::Now() const { return SteadyNanos() - start_; }
 
 void RealClock::WaitUntil(Nanos when) {
+  // Sleeping costs tens of microseconds of wake-up latency: short waits spin instead, so
+  // a driver's microsecond delays keep their length.
+  constexpr Nanos kSpinBelow = 200 * kMicro;
   for (;;) {
     const Nanos left = when - Now();
     if (left <= 0) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    if (left < kSpinBelow) {
+      Spend(left);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinBelow / 2));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/das08/das08_board.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
 #include "platform/uart/uarts.h"
@@ -16,6 +17,7 @@ void InstallDevices(Machine& m) {
     std::exit(1);
   }
   InstallUarts(m);
+  InstallDas08Board(m);
 }
 
 }  // namespace pc

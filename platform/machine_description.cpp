@@ -20,6 +20,7 @@ std::string Lower(std::string_view s) {
 constexpr const char* kDefaultText = R"(# built-in machine
 clock real
 card 0 probe=lab
+das08 ch0=sine:0.1:2.5 ch1=const:1.25
 )";
 
 }  // namespace

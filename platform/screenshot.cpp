@@ -13,6 +13,8 @@ void SetScreenshotTaker(std::function<bool(const std::string& path)> taker) {
   Taker() = std::move(taker);
 }
 
+std::function<bool(const std::string& path)> CurrentScreenshotTaker() { return Taker(); }
+
 bool TakeScreenshot(const std::string& path) { return Taker() ? Taker()(path) : false; }
 
 }  // namespace pc

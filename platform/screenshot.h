@@ -9,6 +9,9 @@ namespace pc {
 
 // Installs the function that writes the current screen to a PNG file; nullptr removes it.
 void SetScreenshotTaker(std::function<bool(const std::string& path)> taker);
+// The taker installed now (empty when none), so that a screen owner that takes over for
+// a while can put the previous one back.
+std::function<bool(const std::string& path)> CurrentScreenshotTaker();
 // Writes the screen to `path`; false when nothing can take it or the write failed.
 bool TakeScreenshot(const std::string& path);
 

@@ -96,9 +96,12 @@ class DspContext {
   virtual bool ReceiverOn() const = 0;
   virtual std::uint8_t RefDac(int i) const = 0;
 
-  // PingEnded calls, one scheduled event per ping; off after every reset.
+  // PingEnded calls, one scheduled event per ping; off after every reset. A program
+  // that only needs its ensemble ends should count ticks with At() instead: eight
+  // cards pinging every few hundred microseconds make many events.
   virtual void SetPingHooks(bool on) = 0;
-  // Runs `fn` at tick `when` (at once when it has passed). Reset cancels it.
+  // Runs `fn` at tick `when` (at once when it has passed); 0 and nothing scheduled for
+  // kNever. Reset cancels it.
   virtual std::uint64_t At(Tick when, std::function<void()> fn) = 0;
   virtual void Cancel(std::uint64_t timer) = 0;
 

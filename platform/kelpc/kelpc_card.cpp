@@ -82,9 +82,11 @@ void KelPcCard::Write8(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint16_t KelPcCard::Read16(std::uint16_t port) {
-  if ((port & 3) == 2) return ReadData(true);
-  if ((port & 3) == 0) return 0xFFFF;
-  return PortDevice::Read16(port);
+  switch (port & 3) {
+    case 1: return static_cast<std::uint16_t>(0xFF00 | ReadStatus());  // the byte register
+    case 2: return ReadData(true);
+    default: return 0xFFFF;
+  }
 }
 
 void KelPcCard::Write16(std::uint16_t port, std::uint16_t value) {
@@ -93,8 +95,9 @@ void KelPcCard::Write16(std::uint16_t port, std::uint16_t value) {
       address_ = static_cast<std::uint16_t>(
           value & ~(settings_.address_line >= 0 ? 1u << settings_.address_line : 0u));
       break;
+    case 1: WriteControl(static_cast<std::uint8_t>(value & 0xFF)); break;  // a byte register
     case 2: WriteData(value); break;
-    default: PortDevice::Write16(port, value); break;
+    default: break;
   }
 }
 
@@ -406,9 +409,8 @@ void KelPcCard::SetPingHooks(bool on) {
 }
 
 std::uint64_t KelPcCard::At(Tick when, std::function<void()> fn) {
-  const Nanos now = machine_.clock().Now();
-  Nanos t = when > kNeverNanos / tick_ns_ ? kNeverNanos : when * tick_ns_;
-  t = std::max(t, now);
+  if (when >= kNeverNanos / tick_ns_) return 0;  // never comes: nothing to schedule
+  const Nanos t = std::max(when * tick_ns_, machine_.clock().Now());
   auto id = std::make_shared<Scheduler::EventId>(Scheduler::kNoEvent);
   *id = machine_.scheduler().At(t, [this, id, fn = std::move(fn)] {
     timers_.erase(*id);

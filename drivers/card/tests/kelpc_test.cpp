@@ -147,6 +147,8 @@ TEST_F(KelPcDriver, TestKelPcOnFaultyCards) {
     int result;
     const char* text;
   };
+  const std::string both = "\nTiming Data Ram Test: PASSED\nData Ram Test: PASSED";
+  const std::string timing_only = "\nTiming Data Ram Test: PASSED";
   const Case cases[] = {
       {"", 0, ""},
       {"fault=data-bit:0:1", 1,
@@ -179,9 +181,15 @@ TEST_F(KelPcDriver, TestKelPcOnFaultyCards) {
     EXPECT_EQ(TestKelPc(3), c.result) << c.fault;
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_STREQ(JexErrMsg, c.text) << c.fault;
+    // The tests that ran said so; after a failed access none ran.
+    const std::string text(c.text);
     if (c.result == 0) {
-      EXPECT_EQ(console, "\nTiming Data Ram Test: PASSED\nData Ram Test: PASSED") << c.fault;
+      EXPECT_EQ(console, both) << c.fault;
       EXPECT_EQ(Card(3).PageRegister(), 3);
+    } else if (text.find("TestDataRam") != std::string::npos) {
+      EXPECT_EQ(console, timing_only) << c.fault;
+    } else {
+      EXPECT_EQ(console, "") << c.fault;
     }
   }
 }

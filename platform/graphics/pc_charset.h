@@ -1,0 +1,11 @@
+// The PC character set (code page 437): which Unicode character each of the 256 byte
+// values shows, the control codes included (0x1A is the right arrow, 0x1B the left one).
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+char32_t PcCharToUnicode(std::uint8_t c);
+
+}  // namespace pc

@@ -1,0 +1,50 @@
+// Starts the graphics mode headless through the toolkit for a test and closes it after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/graphics/display.h"
+#include "platform/graphics/graphics.h"
+#include "ui/graphics/screen.h"
+
+namespace toolkit_testing {
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("PCSIM_VIDEO", "headless", 1);
+    Initialize_Graphics();
+  }
+  void TearDown() override { pc::closegraph(); }
+
+  static int At(int x, int y) { return pc::GraphicsScreen().At(x, y); }
+  static std::vector<std::uint8_t> Pixels() { return pc::GraphicsScreen().pixels(); }
+  // Pixels of `color` in the screen rectangle, corners included.
+  static int Count(int x0, int y0, int x1, int y1, int color) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += At(x, y) == color ? 1 : 0;
+    return n;
+  }
+  // Pixels that differ between two screens outside the rectangle.
+  static int DiffOutside(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                         int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = 0; y < pc::Framebuffer::kHeight; ++y)
+      for (int x = 0; x < pc::Framebuffer::kWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * pc::Framebuffer::kWidth + x);
+        if ((x < x0 || x > x1 || y < y0 || y > y1) && a[i] != b[i]) ++n;
+      }
+    return n;
+  }
+  static void Clear(int color) {
+    FullPort();
+    pc::setfillstyle(pc::SOLID_FILL, color);
+    pc::bar(0, 0, ScrMaxX, ScrMaxY);
+  }
+};
+
+}  // namespace toolkit_testing
