@@ -1,0 +1,245 @@
+// Throughput and memory of the export programs on large data files.
+//
+//   export_bench [--mb N] [--dir PATH] [--keep]
+//
+// Generates two files of about N megabytes each (default 1024): one probe without analog
+// inputs, and eight probes with analog inputs. Their header blocks are stored with the
+// records' own encoders; the samples carry varied velocities, amplitudes, correlations,
+// event counts and analog words. Each exporter then runs as a separate process on each
+// file with its table written to a file in PATH (default: a new folder in the system's
+// temporary directory); the benchmark prints the input rate, the output rate and the
+// peak resident memory of the program, and beside them the time a plain write of the same
+// number of bytes takes, the limit set by the output. Pending writes are flushed before
+// each measurement, so neither pays for the other's.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "probe/jex_conf.h"
+#include "probe/jex_ctl.h"
+#include "probe/jex_file_records.h"
+#include "probe/jex_sys.h"
+#include "probe/setup_records.h"
+
+namespace {
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Writes a data file of about `bytes` bytes; returns its size, or -1.
+long long MakeDataFile(const std::string& path, int probes, bool analog, long long bytes) {
+  JexHdrType hdr;
+  std::memcpy(hdr.SoftVer, "FDQ 4.4", 8);
+  hdr.StartTime.year = 2026;
+  hdr.StartTime.month = 12;
+  hdr.StartTime.day = 27;
+  for (int s = 0; s < 8; ++s) hdr.ProbeStatus[s] = s < probes ? 0 : 3;
+  UserSetupType setup;
+  setup.Temp = 20.0f;
+  setup.Cw = 1481.0f;
+  setup.SR = 25.0f;
+  setup.Ivr = 4;
+  setup.AdOn = analog ? 1 : 0;
+  setup.Icomp = 1;
+  std::strcpy(setup.RF, "BENCH.JEX");
+  JexSysParType sys;
+  sys.TimePerSample = 0.04f;
+  JexProcParType proc;
+
+  std::vector<std::uint8_t> head(324 + 254 * probes);
+  EncodeJexHdr(hdr, head.data());
+  EncodeJexSystemConfig(JexSystemConfigType{}, head.data() + 24);
+  EncodeUserSetup(setup, std::span<std::uint8_t, kUserSetupBytes>(head.data() + 48, kUserSetupBytes));
+  EncodeJexSys(sys, head.data() + 296);
+  EncodeJexProc(proc, std::span<std::uint8_t, kJexProcParBytes>(head.data() + 306, kJexProcParBytes));
+  for (int k = 0; k < probes; ++k) {
+    JexConfType conf;
+    std::strcpy(conf.SerialNum, "B0001");
+    conf.ProbeType = 10;
+    JexCtlType ctl;
+    ctl.SampInterval = 4;
+    ctl.PeakPos = 40;
+    ctl.NoiseLevel[0] = ctl.NoiseLevel[1] = ctl.NoiseLevel[2] = 30;
+    ctl.BoundaryRange = 0.2f;
+    ctl.RangeFact1 = 0.01f;
+    EncodeJexConf(conf, head.data() + 324 + 254 * k);
+    EncodeJexCtl(ctl, head.data() + 488 + 254 * k);
+  }
+
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  bool ok = WriteAll(fd, head.data(), head.size());
+  const std::size_t record = 18 * probes + 2 + (analog ? 16 : 0);
+  const long long samples = (bytes - static_cast<long long>(head.size())) / static_cast<long long>(record);
+  std::vector<std::uint8_t> chunk;
+  chunk.reserve(1 << 20);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (long long s = 0; s < samples && ok; ++s) {
+    std::uint8_t rec[258];
+    std::uint8_t* p = rec;
+    for (int k = 0; k < probes; ++k) {
+      JexDatType dat;
+      for (int i = 0; i < 3; ++i) {
+        dat.XYZVel[i] = (static_cast<float>(next() % 200000) - 100000.0f) * 2.5e-5f;
+        dat.Amp[i] = static_cast<std::uint8_t>(next());
+        dat.Cm[i] = static_cast<std::uint8_t>(next() % 101);
+      }
+      EncodeJexDat(dat, p);
+      p += 18;
+    }
+    const auto ev = static_cast<std::uint16_t>(s % 1000);
+    *p++ = static_cast<std::uint8_t>(ev);
+    *p++ = static_cast<std::uint8_t>(ev >> 8);
+    if (analog)
+      for (int ch = 0; ch < 8; ++ch) {
+        const auto w = static_cast<std::uint16_t>(next() % 4096);
+        *p++ = static_cast<std::uint8_t>(w);
+        *p++ = static_cast<std::uint8_t>(w >> 8);
+      }
+    chunk.insert(chunk.end(), rec, p);
+    if (chunk.size() >= (1 << 20) - 300) {
+      ok = WriteAll(fd, chunk.data(), chunk.size());
+      chunk.clear();
+    }
+  }
+  ok = ok && WriteAll(fd, chunk.data(), chunk.size());
+  ok = ::close(fd) == 0 && ok;
+  return ok ? static_cast<long long>(head.size() + samples * static_cast<long long>(record)) : -1;
+}
+
+struct Run {
+  double seconds = 0;
+  long peak_kb = 0;
+  int status = -1;
+};
+
+Run RunExporter(const std::string& exe, const std::vector<std::string>& args, const std::string& dir) {
+  Run r;
+  const double t0 = Now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(121);
+  }
+  int wstatus = 0;
+  rusage usage{};
+  ::wait4(pid, &wstatus, 0, &usage);
+  r.seconds = Now() - t0;
+  r.peak_kb = usage.ru_maxrss;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return r;
+}
+
+// Time to write `bytes` bytes from memory to a file, 1 MB at a time.
+double PlainWrite(const std::string& path, long long bytes) {
+  std::vector<std::uint8_t> buf(1 << 20, 'x');
+  const double t0 = Now();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  for (long long left = bytes; left > 0;) {
+    const std::size_t n = left < static_cast<long long>(buf.size()) ? static_cast<std::size_t>(left) : buf.size();
+    if (!WriteAll(fd, buf.data(), n)) break;
+    left -= static_cast<long long>(n);
+  }
+  ::close(fd);
+  const double t = Now() - t0;
+  ::unlink(path.c_str());
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long long mb = 1024;
+  std::string dir;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--mb") == 0 && i + 1 < argc) mb = std::atoll(argv[++i]);
+    else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) dir = argv[++i];
+    else if (std::strcmp(argv[i], "--keep") == 0) keep = true;
+    else {
+      std::fprintf(stderr, "usage: export_bench [--mb N] [--dir PATH] [--keep]\n");
+      return 2;
+    }
+  }
+  if (dir.empty()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "export_bench.XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) return 1;
+    dir = tmpl;
+  }
+  const std::string bin = EXPORT_PROGRAM_DIR;
+  struct File {
+    const char* name;
+    int probes;
+    bool analog;
+  };
+  const File files[] = {{"ONE", 1, false}, {"EIGHT", 8, true}};
+  std::printf("%-6s %-9s %10s %9s %9s %9s %10s %9s %7s\n", "file", "program", "input MB", "out MB",
+              "in MB/s", "seconds", "copy s", "x copy", "peak MB");
+  for (const File& f : files) {
+    const std::string data = dir + "/" + f.name + ".JEX";
+    const double g0 = Now();
+    const long long size = MakeDataFile(data, f.probes, f.analog, mb << 20);
+    if (size < 0) {
+      std::fprintf(stderr, "cannot write %s\n", data.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "generated %s (%lld bytes) in %.1f s\n", data.c_str(), size, Now() - g0);
+    const char* programs[] = {"readhdr", "readspd", "readecho", "readqual", "readsig", "readanlg", "readaux"};
+    const char* extensions[] = {".CTL", ".VEL", ".AMP", ".COR", ".SNR", ".A_D", ".SEN"};
+    for (int p = 0; p < 7; ++p) {
+      if (std::strcmp(programs[p], "readanlg") == 0 && !f.analog) continue;
+      if (std::strcmp(programs[p], "readaux") == 0) continue;  // no compass or sensor data in these files
+      ::sync();  // each measurement starts without the previous one's writes pending
+      const Run r = RunExporter(bin + "/" + programs[p], {f.name, "OUT"}, dir);
+      ::sync();
+      const std::string out = dir + "/OUT" + extensions[p];
+      struct stat st {};
+      const long long out_bytes = ::stat(out.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+      ::unlink(out.c_str());
+      ::sync();
+      const double copy = PlainWrite(dir + "/COPY.TMP", out_bytes);
+      std::printf("%-6s %-9s %10.1f %9.1f %9.1f %9.2f %10.2f %9.2f %7.1f%s\n", f.name, programs[p],
+                  static_cast<double>(size) / 1048576.0, static_cast<double>(out_bytes) / 1048576.0,
+                  static_cast<double>(size) / 1048576.0 / r.seconds, r.seconds, copy,
+                  copy > 0 ? r.seconds / copy : 0.0, static_cast<double>(r.peak_kb) / 1024.0,
+                  r.status == 0 ? "" : "  (exit status not 0)");
+      std::fflush(stdout);
+    }
+    if (!keep) ::unlink(data.c_str());
+  }
+  if (!keep) ::rmdir(dir.c_str());
+  return 0;
+}

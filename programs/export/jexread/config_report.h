@@ -1,0 +1,31 @@
+// READHDR: the configuration report of a data file (".CTL").
+//
+//   READHDR <Data File> [<Output File>]
+//
+// Exit status 0 after the help screen, a report, and an incomplete header (an empty
+// report); 1 after every error message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "programs/export/jexread/console.h"
+#include "programs/export/jexread/jex_reader.h"
+
+namespace jexexport {
+
+// What the report needs beyond the header.
+struct ReportFacts {
+  std::string data_name;         // with ".JEX", as the user named it
+  std::int64_t BytesInFile = 0;  // the data file's size
+};
+
+// The report as DOS text (CR LF between lines, no final line end).
+std::string ShowJexUserSetup(const jexread::JexReader& reader, const ReportFacts& facts);
+
+// One slot's distances to the boundary, as the report writes them after its "%5d".
+std::string BoundaryDistances(const JexCtlType& ctl, std::int8_t probe_type, bool metric);
+
+int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con);
+
+}  // namespace jexexport

@@ -1,0 +1,74 @@
+// The exporters' console: formatted text to the standard output, an in-place progress
+// counter, and the programs' own prompt. All console text goes through one Console so
+// that it knows the cursor's column.
+//
+// The counter stands where MarkCounter left the cursor; each UpdateCounter puts " %ld" of
+// its value there. Updates are coalesced: a terminal is redrawn at most kRedrawsPerSecond
+// times a second, and any other output (a pipe, a file) gets the counter once, at its
+// final value, when the next text is printed or the console is flushed. Either way the
+// text on the screen at the end is what drawing every update would have left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace jexcon {
+
+class Console {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+  using Clock = std::function<double()>;  // seconds, any origin
+
+  static constexpr int kRedrawsPerSecond = 25;
+
+  // The standard output; a terminal when isatty says so.
+  Console();
+  // For tests: bytes go to `writer`, `terminal` selects the redrawing, `clock` paces it.
+  Console(Writer writer, bool terminal, Clock clock);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void Print(std::string_view text);
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Remembers the cursor's place for the counter.
+  void MarkCounter();
+  // Shows " <value>" at the remembered place (coalesced, see above).
+  void UpdateCounter(std::int64_t value) {
+    counter_ = value;
+    counter_pending_ = true;
+    if (terminal_) Redraw();
+  }
+
+  // Draws a pending counter and hands everything to the writer.
+  void Flush();
+
+ private:
+  void Redraw();
+  void Emit(std::string_view text);
+  void DrawCounter();
+
+  Writer writer_;
+  bool terminal_;
+  Clock clock_;
+  std::string out_;
+  int column_ = 0;  // characters since the last line feed
+  int mark_column_ = 0;
+  bool counter_marked_ = false;
+  bool counter_pending_ = false;
+  std::int64_t counter_ = 0;
+  bool counter_drawn_ = false;
+  std::uint32_t updates_since_check_ = 0;
+  double last_draw_ = 0;
+};
+
+// The export programs' prompt: "\n\n", 47 blanks and "<Press ENTER to proceed>"; then
+// whatever the standard input holds buffered is discarded and one character is read from
+// it (on a terminal that returns when a line is ended with Enter; at the end of the input
+// at once).
+void WaitForUserToProceed(Console& console);
+
+}  // namespace jexcon

@@ -1,0 +1,35 @@
+// What the seven export programs share around the reader: the hint lines and prompt,
+// the names of the data and output files, the refusal of a header whose sampling rate
+// gives no time step, and the messages for failed reads and writes.
+#pragma once
+
+#include <string>
+
+#include "programs/export/jexread/console.h"
+#include "programs/export/jexread/jex_reader.h"
+#include "programs/export/jexread/safe_output.h"
+
+namespace jexexport {
+
+// "\n\n Type <NAME>, then press ENTER, to get information on how", "\n to use this
+// program", the prompt; returns 1, the exit status that follows them.
+int EndWithHintLines(jexcon::Console& con, const char* program);
+// Prompts and returns 1 (an error after which no hint lines follow).
+int EndWithPrompt(jexcon::Console& con);
+
+// Where a name given as DOS names are (perhaps in another case, with backslashes or a
+// drive) lies on the host.
+std::string HostPath(const std::string& dos_name);
+
+// A header whose sampling rate is 0 or not finite gives no time step; such files are
+// refused with this message rather than exported with times that are not numbers.
+bool SamplingRateUsable(const jexread::JexReader& reader);
+void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader);
+
+void PrintReadError(jexcon::Console& con, const std::string& data_name);
+void PrintWriteError(jexcon::Console& con, const std::string& output_name);
+
+// Upper-cases ASCII letters.
+std::string UpperCase(std::string s);
+
+}  // namespace jexexport

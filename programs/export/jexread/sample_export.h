@@ -1,0 +1,22 @@
+// The six sample exporters, one frame for all: command line, file handling, summary,
+// progress counter, end messages, help screen, hint lines and prompt; the members differ
+// in their output extension, summary line, refusals and columns.
+//
+//   <NAME> <Data File> [<Output File> [<Probe>|ALL [<First sample> <Last sample>]]]
+//
+// Exit status 0 after the help screen, a complete export, and an export that met the end
+// of the file (also an incomplete header or a failed seek: 0 samples); 1 after every
+// error message. The output replaces an earlier file of its name only when the run ends
+// with 0.
+#pragma once
+
+#include "programs/export/jexread/console.h"
+
+namespace jexexport {
+
+enum class Member { kReadAux, kReadSig, kReadSpd, kReadEcho, kReadAnlg, kReadQual };
+
+// Runs one member with the program's argc/argv (argv[0] is the program's own name).
+int RunSampleExporter(Member member, int argc, const char* const* argv, jexcon::Console& con);
+
+}  // namespace jexexport

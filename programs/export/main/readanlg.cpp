@@ -1,0 +1,9 @@
+// READANLG: see programs/export/jexread/sample_export.h.
+#include "programs/export/jexread/sample_export.h"
+
+int main(int argc, char** argv) {
+  jexcon::Console con;
+  const int status = jexexport::RunSampleExporter(jexexport::Member::kReadAnlg, argc, argv, con);
+  con.Flush();
+  return status;
+}
