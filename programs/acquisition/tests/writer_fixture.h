@@ -20,6 +20,7 @@
 #include "probe/setup_records.h"
 #include "probe/tests/scratch_dir.h"
 #include "programs/acquisition/data_file.h"
+#include "programs/acquisition/recording_item.h"
 #include "programs/acquisition/run_state.h"
 
 inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
@@ -62,6 +63,7 @@ class WriterTest : public ::testing::Test {
     BytesInFile = 0;
     FileCreationHour = 0;
     CurrentTime = {2026, 15, 6, 30, 12, 0, 0};
+    ItRF = {};  // no screen: partitions redraw nothing
   }
 
   static void SetRf(const char* name) {
