@@ -134,6 +134,7 @@ long long MakeDataFile(const std::string& path, int probes, bool analog, long lo
 
 struct Run {
   double seconds = 0;
+  double cpu = 0;  // user and system time of the program
   long peak_kb = 0;
   int status = -1;
 };
@@ -158,6 +159,8 @@ Run RunExporter(const std::string& exe, const std::vector<std::string>& args, co
   ::wait4(pid, &wstatus, 0, &usage);
   r.seconds = Now() - t0;
   r.peak_kb = usage.ru_maxrss;
+  r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return r;
 }
@@ -206,8 +209,8 @@ int main(int argc, char** argv) {
     bool analog;
   };
   const File files[] = {{"ONE", 1, false}, {"EIGHT", 8, true}};
-  std::printf("%-6s %-9s %10s %9s %9s %9s %10s %9s %7s\n", "file", "program", "input MB", "out MB",
-              "in MB/s", "seconds", "copy s", "x copy", "peak MB");
+  std::printf("%-6s %-9s %9s %8s %8s %8s %7s %7s %7s %7s\n", "file", "program", "input MB", "out MB",
+              "in MB/s", "seconds", "cpu s", "copy s", "x copy", "peak MB");
   for (const File& f : files) {
     const std::string data = dir + "/" + f.name + ".JEX";
     const double g0 = Now();
@@ -231,9 +234,9 @@ int main(int argc, char** argv) {
       ::unlink(out.c_str());
       ::sync();
       const double copy = PlainWrite(dir + "/COPY.TMP", out_bytes);
-      std::printf("%-6s %-9s %10.1f %9.1f %9.1f %9.2f %10.2f %9.2f %7.1f%s\n", f.name, programs[p],
+      std::printf("%-6s %-9s %9.1f %8.1f %8.1f %8.2f %7.2f %7.2f %7.2f %7.1f%s\n", f.name, programs[p],
                   static_cast<double>(size) / 1048576.0, static_cast<double>(out_bytes) / 1048576.0,
-                  static_cast<double>(size) / 1048576.0 / r.seconds, r.seconds, copy,
+                  static_cast<double>(size) / 1048576.0 / r.seconds, r.seconds, r.cpu, copy,
                   copy > 0 ? r.seconds / copy : 0.0, static_cast<double>(r.peak_kb) / 1024.0,
                   r.status == 0 ? "" : "  (exit status not 0)");
       std::fflush(stdout);

@@ -126,7 +126,7 @@ TEST_F(RunDefinitions, RecordingDefinitionErrors) {
       {"D\r\n", kPre + "\nLine: D\n\nFile partitioning is either HOURLY or SIZE"},
       {std::string(31, 'Q') + " HOURLY\n",
        kPre + "\nLine: " + std::string(31, 'Q') + " HOURLY\n\nFile prefix is limited to 30 characters"},
-      // 30 characters pass the Part's limit but "######.JEX" behind them does not fit.
+      // 30 characters pass the length limit, but "######.JEX" behind them does not fit.
       {thirty + " HOURLY\n", kPre + "\nLine: " + thirty + " HOURLY\n" + invalid},
   };
   for (const Case& c : cases) {
