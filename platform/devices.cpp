@@ -18,6 +18,10 @@ void InstallDevices(Machine& m) {
   }
   InstallUarts(m);
   InstallDas08Board(m);
+  if (std::string error = InstallUarts(m); !error.empty()) {
+    std::fprintf(stderr, "machine description: %s\n", error.c_str());
+    std::exit(1);
+  }
 }
 
 }  // namespace pc
