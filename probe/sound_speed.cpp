@@ -1,31 +1,6 @@
 #include "probe/sound_speed.h"
 
-#include <cmath>
+#include "platform/acoustic/sound_speed.h"
 
-// Every coefficient polynomial is evaluated by Horner's rule, first in T and then in the
-// pressure in bars, in the standard's own order, so that its check values come out.
-double GetSoundSpeed(double S, double T, double P) {
-  const double p = P / 10.0;
-  const double sr = std::sqrt(std::fabs(S));
-
-  const double d = 1.727e-3 - 7.9836e-6 * p;
-
-  const double b1 = 7.3637e-5 + 1.7945e-7 * T;
-  const double b0 = -1.922e-2 - 4.42e-5 * T;
-  const double b = b0 + b1 * p;
-
-  const double a3 = (-3.389e-13 * T + 6.649e-12) * T + 1.100e-10;
-  const double a2 = ((7.988e-12 * T - 1.6002e-10) * T + 9.1041e-9) * T - 3.9064e-7;
-  const double a1 = (((-2.0122e-10 * T + 1.0507e-8) * T - 6.4885e-8) * T - 1.2580e-5) * T + 9.4742e-5;
-  const double a0 = (((-3.21e-8 * T + 2.006e-6) * T + 7.164e-5) * T - 1.262e-2) * T + 1.389;
-  const double a = ((a3 * p + a2) * p + a1) * p + a0;
-
-  const double c3 = (-2.3643e-12 * T + 3.8504e-10) * T - 9.7729e-9;
-  const double c2 = (((1.0405e-12 * T - 2.5335e-10) * T + 2.5974e-8) * T - 1.7107e-6) * T + 3.1260e-5;
-  const double c1 = (((-6.1185e-10 * T + 1.3621e-7) * T - 8.1788e-6) * T + 6.8982e-4) * T + 0.153563;
-  const double c0 =
-      ((((3.1464e-9 * T - 1.47800e-6) * T + 3.3420e-4) * T - 5.80852e-2) * T + 5.03711) * T + 1402.388;
-  const double cw = ((c3 * p + c2) * p + c1) * p + c0;
-
-  return cw + (a + b * sr + d * S) * S;
-}
+// The formula lives with the simulated water, which must agree with it to the last bit.
+double GetSoundSpeed(double S, double T, double P) { return pc::acoustic::UnescoSoundSpeed(S, T, P); }

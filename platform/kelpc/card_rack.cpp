@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/kelpc/firmware_install.h"
 #include "platform/machine.h"
 
 namespace pc::kelpc {
@@ -34,16 +35,22 @@ void KelPcRack::Resync(const KelPcCard& changed) {
 
 std::string InstallKelPcCards(Machine& machine) {
   std::vector<CardSettings> wanted;
+  std::vector<acoustic::WaterSettings> waters;
   bool taken[kSlots] = {};
   for (const DescriptionEntry* e : machine.description().All("card")) {
     std::string error;
     auto s = ParseCardEntry(*e, &error);
     if (!s) return error;
+    acoustic::WaterSettings water;
+    if (std::string bad = acoustic::ParseWaterOptions(*e, water); !bad.empty()) return bad;
     if (taken[s->slot])
       return "line " + std::to_string(e->line) + ": card: slot " + std::to_string(s->slot) +
              " is already described";
     taken[s->slot] = true;
-    if (!s->absent) wanted.push_back(*s);
+    if (!s->absent) {
+      wanted.push_back(*s);
+      waters.push_back(water);
+    }
   }
   if (wanted.empty()) return "";
   for (const CardSettings& s : wanted) {
@@ -53,7 +60,10 @@ std::string InstallKelPcCards(Machine& machine) {
         return "card: the ports of slot " + std::to_string(s.slot) + " are taken by another device";
   }
   KelPcRack& rack = machine.Own(std::make_unique<KelPcRack>());
-  for (const CardSettings& s : wanted) machine.Own(std::make_unique<KelPcCard>(machine, rack, s));
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    KelPcCard& card = machine.Own(std::make_unique<KelPcCard>(machine, rack, wanted[i]));
+    InstallKelDsp(card, waters[i]);
+  }
   return "";
 }
 

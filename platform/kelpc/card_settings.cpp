@@ -1,5 +1,7 @@
 #include "platform/kelpc/card_settings.h"
 
+#include "platform/acoustic/water_settings.h"
+
 #include <charconv>
 #include <sstream>
 #include <string_view>
@@ -98,6 +100,8 @@ std::optional<CardSettings> ParseCardEntry(const DescriptionEntry& entry, std::s
           return fail("unknown fault " + item);
         }
       }
+    } else if (acoustic::IsWaterOption(name)) {
+      continue;  // the water in front of the probe (acoustic/water_settings.h)
     } else {
       return fail("unknown option " + name);
     }

@@ -9,8 +9,10 @@
 //   page-bit:B:V        data RAM page bit B (0 or 1) stuck at V
 //   timing-bit:B:V      timing RAM bit B (0-7) of every byte stuck at V
 //   status-busy         status bit 0 stuck at 1 (the DSP never seems to let go)
-// seed: power-on contents of both RAMs (default: from the slot); release: microseconds
-// from the host's request until the DSP lets go of the data RAM (default 3).
+// seed: power-on contents of both RAMs and the water's randomness (default: from the
+// slot); release: microseconds from the host's request until the DSP lets go of the data
+// RAM (default 3). The entry's water options (temp, sal, flow, ...) are read by
+// acoustic/water_settings.h.
 #pragma once
 
 #include <cstdint>
