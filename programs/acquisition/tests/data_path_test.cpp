@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -253,6 +254,13 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
     }
   }
   EXPECT_EQ(next, sent_.size()) << "every recorded sample is in a file";
+
+  // KEL_WRITE_FIXTURES=1 keeps the first file as the example that scripts/run reports on.
+  if (std::getenv("KEL_WRITE_FIXTURES") != nullptr) {
+    const fs::path example = fs::path(KEL_SOURCE_DIR) / "programs/export/examples/DEMO.JEX";
+    fs::create_directories(example.parent_path());
+    fs::copy_file(dir_.path() / files[0], example, fs::copy_options::overwrite_existing);
+  }
 
   // The probes measured something, the analog board was scanned once per sample.
   int moving = 0;
