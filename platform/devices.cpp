@@ -16,8 +16,11 @@ void InstallDevices(Machine& m) {
     std::fprintf(stderr, "machine description: %s\n", error.c_str());
     std::exit(1);
   }
-  InstallUarts(m);
   InstallDas08Board(m);
+  if (std::string error = InstallUarts(m); !error.empty()) {
+    std::fprintf(stderr, "machine description: %s\n", error.c_str());
+    std::exit(1);
+  }
 }
 
 }  // namespace pc

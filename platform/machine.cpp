@@ -29,6 +29,13 @@ Machine& Machine::Current() {
   if (g_current == nullptr) {
     g_default = BuildMachineFromEnvironment();
     g_current = g_default.get();
+    // Device models keep registries of their own in function-local statics, made while
+    // the machine was built; an exit handler registered after them runs before their
+    // destructors, so the machine goes first.
+    std::atexit([] {
+      if (g_current == g_default.get()) g_current = nullptr;
+      g_default.reset();
+    });
   }
   return *g_current;
 }

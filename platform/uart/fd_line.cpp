@@ -9,8 +9,10 @@
 namespace pc {
 
 TtySystem& TtySystem::Host() {
-  static TtySystem host;
-  return host;
+  // Never destroyed: lines owned by the machine that the environment built close their
+  // devices after the static objects have gone.
+  static TtySystem* host = new TtySystem;
+  return *host;
 }
 
 int TtySystem::Open(const char* path, int flags) { return ::open(path, flags); }

@@ -65,6 +65,8 @@ void RegisterSerialPeer(const std::string& name, SerialPeerFactory factory) {
 
 void UnregisterSerialPeer(const std::string& name) { Registry().erase(name); }
 
+bool SerialPeerRegistered(const std::string& name) { return Registry().count(name) != 0; }
+
 std::unique_ptr<SerialPeer> MakeSerialPeer(const std::string& name, Machine& machine,
                                            const DescriptionEntry& entry) {
   auto it = Registry().find(name);

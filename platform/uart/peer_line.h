@@ -101,6 +101,7 @@ using SerialPeerFactory =
 // Registers `factory` under `name` (case-sensitive), replacing an earlier one.
 void RegisterSerialPeer(const std::string& name, SerialPeerFactory factory);
 void UnregisterSerialPeer(const std::string& name);
+bool SerialPeerRegistered(const std::string& name);
 // The peer registered under `name`, made for `entry`; nullptr when there is none.
 std::unique_ptr<SerialPeer> MakeSerialPeer(const std::string& name, Machine& machine,
                                            const DescriptionEntry& entry);

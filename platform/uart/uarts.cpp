@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/uart/peer_line.h"
@@ -16,65 +17,82 @@ std::string PortName(int com) { return "COM" + std::to_string(com); }
 
 std::string Where(const DescriptionEntry& e, int com) {
   if (e.line == 0) return "PCSIM_COM" + std::to_string(com);
-  return "machine description line " + std::to_string(e.line);
+  return "line " + std::to_string(e.line);
 }
 
 }  // namespace
 
-std::optional<DescriptionEntry> ComPortEntry(const MachineDescription& description, int com) {
+std::optional<DescriptionEntry> ComPortEntry(const MachineDescription& description, int com,
+                                             std::string* error) {
   const std::string keyword = "com" + std::to_string(com);
   const std::string variable = "PCSIM_COM" + std::to_string(com);
   if (const char* env = std::getenv(variable.c_str()); env != nullptr && *env != '\0') {
-    std::string error;
-    MachineDescription parsed = MachineDescription::Parse(keyword + " " + env, &error);
-    if (!parsed.entries().empty() && error.empty()) {
+    std::string parse_error;
+    MachineDescription parsed = MachineDescription::Parse(keyword + " " + env, &parse_error);
+    if (parsed.entries().size() == 1 && parse_error.empty()) {
       DescriptionEntry e = parsed.entries().front();
       e.line = 0;
       return e;
     }
-    std::fprintf(stderr, "%s: cannot read \"%s\"; the description decides\n", variable.c_str(), env);
+    if (error) *error = variable + ": cannot read \"" + env + "\"";
+    return std::nullopt;
   }
   const auto all = description.All(keyword);
   if (all.empty()) return std::nullopt;
   return *all.back();
 }
 
+std::string CheckComPortEntry(const DescriptionEntry& entry, int com) {
+  const std::string peer = entry.Option("peer");
+  if (!peer.empty() && entry.args.empty()) {
+    if (SerialPeerRegistered(peer)) return "";
+    return Where(entry, com) + ": " + PortName(com) + ": no simulated device named \"" + peer + "\"";
+  }
+  if (peer.empty() && entry.args.size() == 1) {
+    const std::string& what = entry.args[0];
+    if (what == "none" || what == "pty" || what.front() == '/') return "";
+  }
+  return Where(entry, com) + ": " + PortName(com) + ": expected none, pty, a device path or peer=NAME";
+}
+
 std::unique_ptr<SerialLine> MakeSerialLine(Machine& machine, int com, const DescriptionEntry* entry) {
   const std::string label = PortName(com);
   if (entry == nullptr) return std::make_unique<UnconnectedLine>(label);
-  const std::string peer = entry->Option("peer");
-  if (!peer.empty() && entry->args.empty()) {
+  if (const std::string peer = entry->Option("peer"); !peer.empty()) {
     if (auto p = MakeSerialPeer(peer, machine, *entry))
       return std::make_unique<PeerLine>(label, machine, peer, std::move(p));
-    std::fprintf(stderr, "%s: %s: no simulated device named \"%s\"; the port is unconnected\n",
-                 Where(*entry, com).c_str(), label.c_str(), peer.c_str());
     return std::make_unique<UnconnectedLine>(label);
   }
-  if (peer.empty() && entry->args.size() == 1) {
-    const std::string& what = entry->args[0];
-    if (what == "none") return std::make_unique<UnconnectedLine>(label);
-    if (what == "pty") return std::make_unique<PtyLine>(label);
-    if (what.front() == '/') return std::make_unique<TtyLine>(label, what);
-  }
-  std::fprintf(stderr,
-               "%s: %s: expected none, pty, a device path or peer=NAME; the port is unconnected\n",
-               Where(*entry, com).c_str(), label.c_str());
+  const std::string& what = entry->args.at(0);
+  if (what == "pty") return std::make_unique<PtyLine>(label);
+  if (what.front() == '/') return std::make_unique<TtyLine>(label, what);
   return std::make_unique<UnconnectedLine>(label);
 }
 
-void InstallUarts(Machine& machine) {
+std::string InstallUarts(Machine& machine) {
+  // Every entry is read before any line is made: a pseudo-terminal announces itself.
+  std::optional<DescriptionEntry> entries[4];
   for (int com = 1; com <= 4; ++com) {
-    const std::optional<DescriptionEntry> entry = ComPortEntry(machine.description(), com);
+    std::string error;
+    entries[com - 1] = ComPortEntry(machine.description(), com, &error);
+    if (error.empty() && entries[com - 1]) error = CheckComPortEntry(*entries[com - 1], com);
+    if (!error.empty()) return error;
+  }
+  std::vector<std::unique_ptr<Uart8250>> uarts;
+  for (int com = 1; com <= 4; ++com) {
+    const std::optional<DescriptionEntry>& entry = entries[com - 1];
     const ComPortAddress& at = kComPorts[com - 1];
     auto uart = std::make_unique<Uart8250>(machine, at.base, at.irq,
                                            MakeSerialLine(machine, com, entry ? &*entry : nullptr));
     if (!uart->claimed()) {
-      std::fprintf(stderr, "%s: ports 0x%X-0x%X are taken; no UART there\n", PortName(com).c_str(),
-                   at.base, at.base + Uart8250::kPortCount - 1);
-      continue;
+      char range[32];
+      std::snprintf(range, sizeof range, "0x%X-0x%X", at.base, at.base + Uart8250::kPortCount - 1);
+      return PortName(com) + ": ports " + range + " are taken";
     }
-    machine.Own(std::move(uart));
+    uarts.push_back(std::move(uart));
   }
+  for (auto& uart : uarts) machine.Own(std::move(uart));
+  return "";
 }
 
 Uart8250* FindUart(Machine& machine, int com) {

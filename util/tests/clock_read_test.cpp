@@ -1,4 +1,5 @@
 #include "util/clock_read.h"
+#include "util/tests/date_time_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,7 @@ TEST(RtcClock, ReadsDateAndWholeSeconds) {
   DateTimeType dt;
   dt.sec100 = 77;
   GetRtcDateTime(dt);
-  EXPECT_EQ(dt.year, 2026);
-  EXPECT_EQ(dt.month, 6);
-  EXPECT_EQ(dt.day, 15);
-  EXPECT_EQ(dt.hour, 14);
-  EXPECT_EQ(dt.minute, 7);
-  EXPECT_EQ(dt.second, 9);
-  EXPECT_EQ(dt.sec100, 0);
+  ExpectDateTime(dt, 2026, 6, 15, 14, 7, 9, 0);
 }
 
 // Midnight staged at every point of the read: before it, between any two of its BIOS
@@ -68,13 +63,7 @@ TEST(DosClock, ReadsHundredths) {
   MachineScope scope({}, {2026, 6, 15, 14, 7, 9, 456'000'000});
   DateTimeType dt;
   GetDosDateTime(dt);
-  EXPECT_EQ(dt.year, 2026);
-  EXPECT_EQ(dt.month, 6);
-  EXPECT_EQ(dt.day, 15);
-  EXPECT_EQ(dt.hour, 14);
-  EXPECT_EQ(dt.minute, 7);
-  EXPECT_EQ(dt.second, 9);
-  EXPECT_EQ(dt.sec100, 45);
+  ExpectDateTime(dt, 2026, 6, 15, 14, 7, 9, 45);
 }
 
 class ClockChoice : public ::testing::Test {

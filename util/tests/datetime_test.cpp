@@ -1,4 +1,5 @@
 #include "util/datetime.h"
+#include "util/tests/date_time_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@
 
 namespace {
 
-DateTimeType Dt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                int sec100 = 0) {
-  DateTimeType dt;
-  dt.year = static_cast<std::int16_t>(year);
-  dt.month = static_cast<std::int8_t>(month);
-  dt.day = static_cast<std::int8_t>(day);
-  dt.hour = static_cast<std::int8_t>(hour);
-  dt.minute = static_cast<std::int8_t>(minute);
-  dt.second = static_cast<std::int8_t>(second);
-  dt.sec100 = static_cast<std::int8_t>(sec100);
-  return dt;
-}
 
 TEST(DateTimeLayout, BytesAreTheDosDateThenTheDosTime) {
   const DateTimeType dt = Dt(1997, 3, 5, 14, 7, 9, 42);

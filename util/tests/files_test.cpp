@@ -1,4 +1,5 @@
 #include "util/files.h"
+#include "util/tests/date_time_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,31 +96,22 @@ TEST_F(FilesTest, CanBeCreatedTriesANewNameAndLeavesNothingBehind) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "Shut alone";
 }
 
-DateTimeType At(int year, int month, int day, int hour, int minute) {
-  DateTimeType dt;
-  dt.year = static_cast<std::int16_t>(year);
-  dt.month = static_cast<std::int8_t>(month);
-  dt.day = static_cast<std::int8_t>(day);
-  dt.hour = static_cast<std::int8_t>(hour);
-  dt.minute = static_cast<std::int8_t>(minute);
-  return dt;
-}
 
 TEST(MakeFileName, CodesEveryYearAsADigitOrACapital) {
   const struct {
     DateTimeType dt;
     const char* name;
   } cases[] = {
-      {At(1997, 3, 5, 14, 7), "AB735E07.JEX"},
-      {At(1999, 12, 31, 23, 59), "AB9CVN59.JEX"},
-      {At(2000, 1, 1, 0, 0), "ABA11000.JEX"},
-      {At(1990, 10, 10, 10, 10), "AB0AAA10.JEX"},
-      {At(2025, 6, 15, 9, 5), "ABZ6F905.JEX"},
-      {At(2026, 6, 15, 9, 5), "AB06F905.JEX"},  // not '[' : the codes start again
-      {At(2027, 1, 2, 3, 4), "AB112304.JEX"},  // not '\', a path separator
-      {At(2061, 1, 2, 3, 4), "ABZ12304.JEX"},
-      {At(1989, 1, 2, 3, 4), "ABZ12304.JEX"},     // not '/'
-      {At(1980, 1, 2, 3, 4), "ABQ12304.JEX"},
+      {Dt(1997, 3, 5, 14, 7), "AB735E07.JEX"},
+      {Dt(1999, 12, 31, 23, 59), "AB9CVN59.JEX"},
+      {Dt(2000, 1, 1, 0, 0), "ABA11000.JEX"},
+      {Dt(1990, 10, 10, 10, 10), "AB0AAA10.JEX"},
+      {Dt(2025, 6, 15, 9, 5), "ABZ6F905.JEX"},
+      {Dt(2026, 6, 15, 9, 5), "AB06F905.JEX"},  // not '[' : the codes start again
+      {Dt(2027, 1, 2, 3, 4), "AB112304.JEX"},  // not '\', a path separator
+      {Dt(2061, 1, 2, 3, 4), "ABZ12304.JEX"},
+      {Dt(1989, 1, 2, 3, 4), "ABZ12304.JEX"},     // not '/'
+      {Dt(1980, 1, 2, 3, 4), "ABQ12304.JEX"},
   };
   for (const auto& c : cases) {
     char name[32];
@@ -131,13 +123,13 @@ TEST(MakeFileName, CodesEveryYearAsADigitOrACapital) {
 TEST(MakeFileName, CutsTheNameToTheBuffer) {
   char name[12];
   std::memset(name, '#', sizeof name);
-  EXPECT_FALSE(MakeFileName("PREFIX", At(1997, 3, 5, 14, 7), "JEX", name, 10));
+  EXPECT_FALSE(MakeFileName("PREFIX", Dt(1997, 3, 5, 14, 7), "JEX", name, 10));
   EXPECT_STREQ(name, "PREFIX735");
   EXPECT_EQ(name[10], '#');
   char exact[13];
-  EXPECT_TRUE(MakeFileName("AB", At(1997, 3, 5, 14, 7), "JEX", exact, sizeof exact));
-  EXPECT_FALSE(MakeFileName("AB", At(1997, 3, 5, 14, 7), "JEX", exact, 12));
-  EXPECT_FALSE(MakeFileName("AB", At(1997, 3, 5, 14, 7), "JEX", exact, 0));
+  EXPECT_TRUE(MakeFileName("AB", Dt(1997, 3, 5, 14, 7), "JEX", exact, sizeof exact));
+  EXPECT_FALSE(MakeFileName("AB", Dt(1997, 3, 5, 14, 7), "JEX", exact, 12));
+  EXPECT_FALSE(MakeFileName("AB", Dt(1997, 3, 5, 14, 7), "JEX", exact, 0));
 }
 
 TEST(DiskNumber, FromTheDriveLetterOrTheCurrentDrive) {
