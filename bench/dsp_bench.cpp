@@ -9,10 +9,9 @@
 // ensemble of every card for N seconds (default 10), sleeping 5 ms whenever a poll of the
 // master card's data-ready bit finds none (half an ensemble at 100 per second; a card's
 // ring holds 256). The benchmark prints the ensembles read, the CPU share of
-// one core the whole process used meanwhile (the cards' DSP programs and water, the
-// host's ensemble reading, and the simulated ISA bus's 1 us per port access, which the
-// host spends busy as a PC would), the same with the bus time left out, and the
-// ensembles lost (overwritten in a card's ring before the host read them, or a card
+// one core the whole process used meanwhile (the cards' DSP programs and water and the
+// host's ensemble reading; on the real clock a port access adds no bus time of its
+// own), and the ensembles lost (overwritten in a card's ring before the host read them, or a card
 // that did not signal data ready in time).
 #include <sys/resource.h>
 #include <unistd.h>
@@ -129,7 +128,7 @@ int main(int argc, char** argv) {
   setenv("PCSIM_MACHINE", description.c_str(), 1);
   unsetenv("PCSIM_CLOCK");
   std::filesystem::current_path(dir);
-  pc::Machine& machine = pc::Machine::Current();
+  (void)pc::Machine::Current();  // built now, from the description above
 
   InitKelPc();
   SetDefaultJexProc();
@@ -163,15 +162,13 @@ int main(int argc, char** argv) {
   }
   LastEnsSeqNum = 0;
   StartDataCollection();
-  std::printf("dsp_bench: %d laboratory probes, %.0f ensembles per second, %.0f s per phase\n", kCards, rate, seconds);
+  std::printf("dsp_bench: %d laboratory probes, %.0f ensembles per second, %.0f s\n", kCards, rate, seconds);
   std::printf("  probe adjustment and set-up took %.2f s; lag %d, %d pings of %d cycles per ensemble\n",
               WallNow() - t0, JexCtl[0].Lag[0], static_cast<int>(JexSys.RamCyclesPerEns / JexSys.RamCyclesPerPing),
               JexSys.RamCyclesPerPing);
 
   long long read[kCards] = {};
-  Print("with the ISA bus's time (1 us per port access, spent busy):", Collect(seconds, read));
-  machine.set_port_access_cost(0);
-  Print("without it (the simulation and the host's code alone):", Collect(seconds, read));
+  Print("eight cards, the host reading every ensemble:", Collect(seconds, read));
 
   for (int p = 0; p < kCards; ++p) ResetKelPc(p);
   std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -5,9 +5,17 @@
 namespace pc {
 
 namespace {
+// A port access is a service point. On a virtual clock it also costs its bus time, so
+// that polling loops move time on; on the real clock the host's own time passes and
+// nothing is added (a device whose reads must take longer, the UART's line status,
+// spends that itself).
 Machine& BeforeAccess() {
   Machine& m = Machine::Current();
-  m.Spend(m.port_access_cost());
+  if (m.clock().IsVirtual()) {
+    m.Spend(m.port_access_cost());
+  } else {
+    m.Service();
+  }
   return m;
 }
 }  // namespace
