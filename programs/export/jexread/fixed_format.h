@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jexfmt {
 
 constexpr int kMaxFixedChars = 400;  // "%*.*f" of any double with width and precision <= 40
@@ -320,6 +324,40 @@ class FloatProductColumn {
   explicit FloatProductColumn(float factor)
       : factor_(static_cast<double>(factor)), scaled_factor_(factor_ * static_cast<double>(detail::kPow10[Prec])) {}
 
+  // Writes the three little-endian floats at p; 16 bytes from p must be readable. With
+  // SSE2 the three are scaled and rounded side by side, as Put does each.
+  [[gnu::always_inline]] char* Put3(char* out, const std::uint8_t* p) const {
+#if defined(__SSE2__)
+    if constexpr (Width >= 10 && Prec == 4) {
+      const __m128 f = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      const __m128d factor = _mm_set1_pd(scaled_factor_);
+      const __m128d lo = _mm_mul_pd(_mm_cvtps_pd(f), factor);                   // f0, f1
+      const __m128d hi = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), factor);  // f2 and what follows
+      const __m128d abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+      const __m128d shifter = _mm_set1_pd(6755399441055744.0);
+      const __m128d mag_lo = _mm_and_pd(lo, abs), mag_hi = _mm_and_pd(hi, abs);
+      const __m128d near_lo = _mm_sub_pd(_mm_add_pd(mag_lo, shifter), shifter);
+      const __m128d near_hi = _mm_sub_pd(_mm_add_pd(mag_hi, shifter), shifter);
+      const __m128d limit = _mm_set1_pd(99999999.0), margin = _mm_set1_pd(0.5 - 2e-8);
+      const __m128d ok_lo = _mm_and_pd(_mm_cmplt_pd(mag_lo, limit),
+                                       _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(mag_lo, near_lo), abs), margin));
+      const __m128d ok_hi = _mm_and_pd(_mm_cmplt_pd(mag_hi, limit),
+                                       _mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(mag_hi, near_hi), abs), margin));
+      if ((_mm_movemask_pd(ok_lo) | (_mm_movemask_pd(ok_hi) << 2) | 8) == 15) {
+        const __m128i q_lo = _mm_cvttpd_epi32(near_lo), q_hi = _mm_cvttpd_epi32(near_hi);
+        const int signs = _mm_movemask_pd(lo) | (_mm_movemask_pd(hi) << 2);
+        out = detail::PutDecimal4<Width>(out, static_cast<std::uint32_t>(_mm_cvtsi128_si32(q_lo)), (signs & 1) != 0);
+        out = detail::PutDecimal4<Width>(out, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(q_lo, 32))),
+                                         (signs & 2) != 0);
+        return detail::PutDecimal4<Width>(out, static_cast<std::uint32_t>(_mm_cvtsi128_si32(q_hi)), (signs & 4) != 0);
+      }
+    }
+#endif
+    out = Put(out, LoadFloat(p));
+    out = Put(out, LoadFloat(p + 4));
+    return Put(out, LoadFloat(p + 8));
+  }
+
   char* Put(char* out, float f) const {
     const double scaled = static_cast<double>(f) * scaled_factor_;
     const double magnitude = std::fabs(scaled);
@@ -336,6 +374,13 @@ class FloatProductColumn {
   }
 
  private:
+  static float LoadFloat(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return std::bit_cast<float>(v);
+  }
+
   // Values that are large, near a tie, NaN or infinite: the general path.
   [[gnu::noinline]] char* Other(char* out, float f) const {
     return PutFixedT<Width, Prec>(out, static_cast<double>(f) * factor_);

@@ -55,13 +55,10 @@ class VelocityGroups {
       at_[k] = r.Layout.JexDat[s.index[k]] + jexdat::kXYZVel;
     }
   }
-  char* Put(char* p, const std::uint8_t* rec) const {
+  [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec) const {
     for (int k = 0; k < count_; ++k) {
       p = PutLabel(p, slot_[k]);
-      const std::uint8_t* v = rec + at_[k];
-      p = column_.Put(p, LeF32(v));
-      p = column_.Put(p, LeF32(v + 4));
-      p = column_.Put(p, LeF32(v + 8));
+      p = column_.Put3(p, rec + at_[k]);  // XYZVel, then Amp: 16 bytes of the block
     }
     return p;
   }
@@ -108,7 +105,7 @@ class ByteGroups {
     return g;
   }
 
-  char* Put(char* p, const std::uint8_t* rec) const {
+  [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec) const {
     for (int k = 0; k < count_; ++k) {
       p = PutLabel(p, slot_[k]);
       const std::uint8_t* b = rec + at_[k];
@@ -162,7 +159,7 @@ class AuxGroups {
       sensor_at_[k] = r.Layout.SensorDat[s.index[k]];
     }
   }
-  char* Put(char* p, const std::uint8_t* rec) const {
+  [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec) const {
     for (int k = 0; k < count_; ++k) {
       p = PutLabel(p, slot_[k]);
       if (comp_) {
@@ -202,7 +199,7 @@ class AnalogGroups {
       at_[k] = r.Layout.JexADDat + 2 * s.index[k];
     }
   }
-  char* Put(char* p, const std::uint8_t* rec) const {
+  [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec) const {
     for (int k = 0; k < count_; ++k) {
       p = PutLabel(p, channel_[k]);
       p = jexfmt::PutUnsignedT<6>(p, Le16(rec + at_[k]));
@@ -223,7 +220,7 @@ class LineFrame {
   explicit LineFrame(const jexread::JexReader& r) : event_at_(r.Layout.EventCounter) {}
 
   template <class Groups>
-  char* Put(char* p, const std::uint8_t* rec, double time, const Groups& groups) {
+  [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec, double time, const Groups& groups) {
     p[0] = '\r';
     p[1] = '\n';
     p = time_.Put(p + 2, time);

@@ -164,6 +164,39 @@ TEST(FloatProductColumn, MatchesPrintfOfTheDoubleProduct) {
   }
 }
 
+TEST(FloatProductColumn, ThreeAtOnceAsOneByOne) {
+  std::mt19937 gen(77);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> typical(-300.0f, 300.0f);
+  for (const float factor : {100.0f, 3.28084f}) {
+    jexfmt::FloatProductColumn<10, 4> column(factor);
+    for (int i = 0; i < 20000; ++i) {
+      // Three values of mixed kinds (now and then one on a tie or not finite), then
+      // four bytes of whatever follows them in the record.
+      std::uint8_t rec[16];
+      for (int k = 0; k < 4; ++k) {
+        float f = typical(gen);
+        const int kind = static_cast<int>(bits(gen) % 8);
+        if (kind == 0 || k == 3) {
+          const std::uint32_t u = bits(gen);
+          std::memcpy(&f, &u, 4);
+        } else if (kind == 1) {
+          f = std::ldexp(static_cast<float>(bits(gen) % 2001) - 1000.0f, -7);
+        }
+        std::memcpy(rec + 4 * k, &f, 4);
+      }
+      std::string want;
+      for (int k = 0; k < 3; ++k) {
+        float f;
+        std::memcpy(&f, rec + 4 * k, 4);
+        want += Printf(static_cast<double>(f) * static_cast<double>(factor), 10, 4);
+      }
+      char buf[3 * jexfmt::kMaxFixedChars];
+      ASSERT_EQ(std::string(buf, column.Put3(buf, rec)), want);
+    }
+  }
+}
+
 template <int W, int P>
 void ExpectSteadyColumnMatches(double first, double step, int lines) {
   jexfmt::SteadyFixedColumn<W, P> column;
