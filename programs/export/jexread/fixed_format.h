@@ -222,8 +222,7 @@ inline char* PutScaledT(char* out, std::uint64_t q, bool negative) {
     if (q < 100000000) return PutDecimal4<Width>(out, static_cast<std::uint32_t>(q), negative);
   }
   // Eight digits or fewer in a field of ten or more: all digits from one conversion, the
-  // last ten characters as one 8-byte and one 2-byte store; the usual case of the
-  // velocity and time columns.
+  // last ten characters as one 8-byte and one 2-byte store.
   if constexpr (Width >= 10 && Prec >= 1 && Prec <= 6) {
     if (q < 100000000) {
       constexpr int kWhole = 8 - Prec;  // digit positions before the point
