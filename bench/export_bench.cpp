@@ -1,6 +1,6 @@
 // Throughput and memory of the export programs on large data files.
 //
-//   export_bench [--mb N] [--dir PATH] [--keep]
+//   export_bench [--mb N] [--dir PATH] [--keep] [--repeat R]
 //
 // Generates two files of about N megabytes each (default 1024): one probe without analog
 // inputs, and eight probes with analog inputs. Their header blocks are stored with the
@@ -10,13 +10,16 @@
 // temporary directory); the benchmark prints the input rate, the output rate and the
 // peak resident memory of the program, and beside them the time a plain write of the same
 // number of bytes takes, the limit set by the output. Pending writes are flushed before
-// each measurement, so neither pays for the other's.
+// each measurement, so neither pays for the other's. Each program and each plain write
+// runs R times (default 3) and the fastest run counts: the page cache's speed varies
+// from run to run (write-back, reclaim), and the best run is the one it did not slow.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,12 +191,14 @@ int main(int argc, char** argv) {
   long long mb = 1024;
   std::string dir;
   bool keep = false;
+  int repeat = 3;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mb") == 0 && i + 1 < argc) mb = std::atoll(argv[++i]);
     else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) dir = argv[++i];
     else if (std::strcmp(argv[i], "--keep") == 0) keep = true;
+    else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: export_bench [--mb N] [--dir PATH] [--keep]\n");
+      std::fprintf(stderr, "usage: export_bench [--mb N] [--dir PATH] [--keep] [--repeat R]\n");
       return 2;
     }
   }
@@ -225,15 +230,25 @@ int main(int argc, char** argv) {
     for (int p = 0; p < 7; ++p) {
       if (std::strcmp(programs[p], "readanlg") == 0 && !f.analog) continue;
       if (std::strcmp(programs[p], "readaux") == 0) continue;  // no compass or sensor data in these files
-      ::sync();  // each measurement starts without the previous one's writes pending
-      const Run r = RunExporter(bin + "/" + programs[p], {f.name, "OUT"}, dir);
-      ::sync();
       const std::string out = dir + "/OUT" + extensions[p];
-      struct stat st {};
-      const long long out_bytes = ::stat(out.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
-      ::unlink(out.c_str());
-      ::sync();
-      const double copy = PlainWrite(dir + "/COPY.TMP", out_bytes);
+      Run r;
+      long long out_bytes = 0;
+      for (int k = 0; k < repeat; ++k) {
+        ::sync();  // each measurement starts without the previous one's writes pending
+        const Run run = RunExporter(bin + "/" + programs[p], {f.name, "OUT"}, dir);
+        ::sync();
+        struct stat st {};
+        out_bytes = ::stat(out.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+        ::unlink(out.c_str());
+        if (k == 0 || run.seconds < r.seconds || run.status != 0) r = run;
+        if (run.status != 0) break;
+      }
+      double copy = 0;
+      for (int k = 0; k < repeat; ++k) {
+        ::sync();
+        const double t = PlainWrite(dir + "/COPY.TMP", out_bytes);
+        if (k == 0 || t < copy) copy = t;
+      }
       std::printf("%-6s %-9s %9.1f %8.1f %8.1f %8.2f %7.2f %7.2f %7.2f %7.1f%s\n", f.name, programs[p],
                   static_cast<double>(size) / 1048576.0, static_cast<double>(out_bytes) / 1048576.0,
                   static_cast<double>(size) / 1048576.0 / r.seconds, r.seconds, r.cpu, copy,

@@ -26,7 +26,6 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr std::uint32_t kUpdatesPerClockCheck = 64;
 constexpr std::size_t kFlushAt = 1 << 16;
 
 }  // namespace
@@ -84,8 +83,8 @@ void Console::MarkCounter() {
 }
 
 void Console::Redraw() {
-  if (counter_drawn_ && ++updates_since_check_ < kUpdatesPerClockCheck) return;
-  updates_since_check_ = 0;
+  // The exporters update once per run of records read, so the clock is read each time:
+  // a slow disk still sees the counter move.
   const double now = clock_();
   if (!counter_drawn_ || now - last_draw_ >= 1.0 / kRedrawsPerSecond) {
     DrawCounter();

@@ -61,7 +61,6 @@ class Console {
   bool counter_pending_ = false;
   std::int64_t counter_ = 0;
   bool counter_drawn_ = false;
-  std::uint32_t updates_since_check_ = 0;
   double last_draw_ = 0;
 };
 

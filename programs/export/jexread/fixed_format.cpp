@@ -3,6 +3,37 @@
 #include <cstdio>
 
 namespace jexfmt {
+namespace {
+
+constexpr detail::Decimal4Tables MakeDecimal4() {
+  detail::Decimal4Tables t{};
+  for (std::uint32_t v = 0; v < 10000; ++v) {
+    char field[8] = {' ', ' ', ' ', ' ', ' ', '.', 0, 0};
+    int at = 4;
+    std::uint32_t rest = v;
+    do {
+      field[at--] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    for (int neg = 0; neg < 2; ++neg) {
+      std::uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) {
+        const char c = neg != 0 && i == at ? '-' : field[i];
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
+      }
+      t.whole[v][neg] = word;
+    }
+    std::uint32_t frac = 0;
+    for (int i = 0, div = 1000; i < 4; ++i, div /= 10)
+      frac |= static_cast<std::uint32_t>('0' + v / div % 10) << (8 * i);
+    t.frac[v] = frac;
+  }
+  return t;
+}
+
+}  // namespace
+
+constinit const detail::Decimal4Tables detail::kDecimal4 = MakeDecimal4();
 
 std::uint64_t detail::ScaledExact(std::uint64_t bits, std::uint64_t pow10) {
   __extension__ typedef unsigned __int128 U128;

@@ -69,32 +69,42 @@ int JexReader::ReadJexConf() {
   for (int slot = 0; slot < kSlots; ++slot)
     if (SlotPresent(slot)) present_slots[present_count++] = static_cast<std::int8_t>(slot);
 
+  Layout = RecordLayout{};
   for (int slot = 0; slot < kSlots; ++slot) {
     if (!SlotPresent(slot)) continue;
     if ((p = block(kJexConfBytes)) == nullptr) return failure();
     JexConf[slot] = DecodeJexConf(p);
     if ((p = block(kJexCtlBytes)) == nullptr) return failure();
     JexCtl[slot] = DecodeJexCtl(p);
-    int slot_bytes = kJexDatBytes;
+    int at = SampleLength - 2;  // the slot blocks come before the event counter
+    Layout.JexDat[slot] = static_cast<std::int16_t>(at);
+    at += kJexDatBytes;
     if (!current_layout) {
-      if (RecordCompDat) slot_bytes += kCompDatBytes + 2;
+      if (RecordCompDat) {
+        Layout.CompDat[slot] = static_cast<std::int16_t>(at);
+        at += kCompDatBytes + 2;
+      }
     } else {
       if (JexSysConf.CompassInstalled != 0) {
         RecordCompDat = 1;
-        slot_bytes += kCompDatBytes;
+        Layout.CompDat[slot] = static_cast<std::int16_t>(at);
+        at += kCompDatBytes;
       }
       if (JexSysConf.TempInstalled != 0 || JexSysConf.PressInstalled != 0) {
         RecordSensorDat = 1;
-        slot_bytes += kSensorDatBytes;
+        Layout.SensorDat[slot] = static_cast<std::int16_t>(at);
+        at += kSensorDatBytes;
         PressScale = static_cast<float>(static_cast<long double>(JexSysConf.PressScale) * static_cast<long double>(1e-8));
         PressOffset = static_cast<float>(static_cast<long double>(JexSysConf.PressOffset) * static_cast<long double>(1e-5));
       }
     }
-    SampleLength = static_cast<std::int16_t>(SampleLength + slot_bytes);
+    SampleLength = static_cast<std::int16_t>(at + 2);
   }
+  Layout.EventCounter = static_cast<std::int16_t>(SampleLength - 2);
 
   if (HasFdqLetters(JexHdr.SoftVer) && UserSetup.AdOn != 0) {
     RecordADDat = 1;
+    Layout.JexADDat = SampleLength;
     SampleLength = static_cast<std::int16_t>(SampleLength + 16);
   }
   return kReadOk;

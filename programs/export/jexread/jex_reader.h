@@ -54,6 +54,16 @@ constexpr int kReadOk = 0;
 constexpr int kReadShort = 1;  // the file ended (a short header, the end of the samples)
 constexpr int kReadError = 2;  // the system reported a read error
 
+// Where the blocks of one record lie, in bytes from the record's start; -1 for a block
+// the records do not carry.
+struct RecordLayout {
+  std::int16_t JexDat[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int16_t CompDat[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int16_t SensorDat[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int16_t EventCounter = -1;
+  std::int16_t JexADDat = -1;
+};
+
 // The reader's state: one file, read once. Slots absent from the file keep zero
 // entries in every per-slot table.
 struct JexReader {
@@ -78,6 +88,7 @@ struct JexReader {
   float PressOffset = 0;
   std::int16_t ConfLength = 0;    // bytes of the header: the first record's offset
   std::int16_t SampleLength = 0;  // bytes of one record
+  RecordLayout Layout;            // of a record of SampleLength bytes
   std::int16_t ProbesInFile[kSlots] = {};
   std::int16_t NprobesInFile = 0;
 

@@ -65,6 +65,17 @@ const std::uint8_t* JexStream::Next(std::size_t n) {
   return buf_;
 }
 
+const std::uint8_t* JexStream::NextRecords(std::size_t record, std::size_t max_count, std::size_t* count) {
+  if (record == 0 || max_count == 0) return nullptr;
+  const std::uint8_t* const p = Next(record);  // refills the buffer when it holds no record
+  if (p == nullptr) return nullptr;
+  std::size_t n = 1 + (end_ - begin_) / record;
+  if (n > max_count) n = max_count;
+  begin_ += (n - 1) * record;
+  *count = n;
+  return p;
+}
+
 bool JexStream::Seek(std::int64_t position) {
   if (fd_ < 0 || position < 0) return false;
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return false;

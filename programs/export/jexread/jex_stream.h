@@ -24,6 +24,10 @@ class JexStream {
   // position moves past them. nullptr when fewer than n bytes remain (the end of the
   // file, a partial record) or a read failed (then error() is true).
   const std::uint8_t* Next(std::size_t n);
+  // Whole records of `record` bytes (record at most kBufferBytes): as many as are
+  // buffered, at most `max_count`, reading more only when not one is buffered; their
+  // number in *count (at least 1). The position moves past them. nullptr as for Next.
+  const std::uint8_t* NextRecords(std::size_t record, std::size_t max_count, std::size_t* count);
 
   // Moves to an absolute position; false when the system refuses it.
   bool Seek(std::int64_t position);

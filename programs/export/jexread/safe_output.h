@@ -35,6 +35,8 @@ class SafeOutputFile {
     used_ = static_cast<std::size_t>(end - buf_);
     return true;
   }
+  // The end of the room that Space gave: a caller may write up to it, then Advance.
+  char* SpaceEnd() const { return buf_ + kBufferBytes; }
 
   static constexpr std::size_t kBufferBytes = 1 << 20;
 

@@ -5,7 +5,7 @@
 
 #include "programs/export/jexread/args.h"
 #include "programs/export/jexread/export_common.h"
-#include "programs/export/jexread/fixed_format.h"
+#include "programs/export/jexread/sample_lines.h"
 
 namespace jexexport {
 namespace {
@@ -101,85 +101,51 @@ void PrintHelp(jexcon::Console& con, Member m) {
   con.Printf("\n\n  Example:  %s  test1  test1 all 100 300", n);
 }
 
-// One output line, the leading line end included (CR LF: the file is DOS text).
-class LineWriter {
- public:
-  LineWriter(Member m, const JexReader& r, int selection, double vel_scale)
-      : m_(m), r_(r), selection_(selection), vel_scale_(vel_scale) {}
+enum class Stop { kDone, kEndOfFile, kReadError, kWriteError };
 
-  char* Put(char* p, double time) const {
-    *p++ = '\r';
-    *p++ = '\n';
-    p = jexfmt::PutFixedT<12, 3>(p, time);
-    p = jexfmt::PutUnsignedT<4>(p, static_cast<std::uint16_t>(r_.EventCounter));
-    if (m_ == Member::kReadAnlg) {
-      if (selection_ >= 0) return Channel(p, selection_);
-      for (int ch = 0; ch < 8; ++ch) p = Channel(p, ch);
-      return p;
+// Writes the lines of samples first to last, from the reader's position, reading many
+// records at a time. The counter is updated once for each run of records read, to the
+// number of the last one; *current is where the export stopped (last when done).
+template <class Groups>
+Stop ExportSamples(const Groups& groups, JexReader& r, jexout::SafeOutputFile& out, jexcon::Console& con,
+                   std::int64_t first, std::int64_t last, double time, double time_step,
+                   std::int64_t* current) {
+  jexlines::LineFrame frame(r);
+  const auto record = static_cast<std::size_t>(r.SampleLength);
+  std::int64_t next = first;
+  char* p = out.Space(jexlines::kMaxLineBytes);
+  if (p == nullptr) {
+    *current = next;
+    return Stop::kWriteError;
+  }
+  const char* limit = out.SpaceEnd() - jexlines::kMaxLineBytes;
+  while (next <= last) {
+    std::size_t count = 0;
+    const std::uint8_t* rec = r.FpJex.NextRecords(record, static_cast<std::size_t>(last - next + 1), &count);
+    if (rec == nullptr) {
+      out.Advance(p);
+      *current = next;
+      return r.FpJex.error() ? Stop::kReadError : Stop::kEndOfFile;
     }
-    if (selection_ >= 0) return Slot(p, selection_);
-    for (int k = 0; k < r_.NprobesInFile; ++k) p = Slot(p, r_.ProbesInFile[k]);
-    return p;
-  }
-
- private:
-  char* Channel(char* p, int ch) const {
-    p = jexfmt::PutUnsignedT<2>(p, static_cast<std::uint32_t>(ch));
-    return jexfmt::PutUnsignedT<6>(p, static_cast<std::uint16_t>(r_.JexADDat[ch]));
-  }
-
-  char* Slot(char* p, int slot) const {
-    p = jexfmt::PutUnsignedT<2>(p, static_cast<std::uint32_t>(slot));
-    const JexDatType& d = r_.JexDat[slot];
-    switch (m_) {
-      case Member::kReadSpd:
-        for (int i = 0; i < 3; ++i)
-          p = jexfmt::PutFixedT<10, 4>(p, static_cast<double>(d.XYZVel[i]) * vel_scale_);
-        break;
-      case Member::kReadEcho:
-        for (int i = 0; i < 3; ++i) p = jexfmt::PutUnsignedT<4>(p, d.Amp[i]);
-        break;
-      case Member::kReadQual:
-        for (int i = 0; i < 3; ++i) p = jexfmt::PutUnsignedT<4>(p, d.Cm[i]);
-        break;
-      case Member::kReadSig:
-        for (int i = 0; i < 3; ++i) {
-          const int amp = d.Amp[i];
-          const int noise = r_.JexCtl[slot].NoiseLevel[i];
-          const unsigned snr = amp > noise ? static_cast<unsigned>((amp - noise) * 0.43) : 0u;
-          p = jexfmt::PutUnsignedT<4>(p, snr);
+    for (std::size_t i = 0; i < count; ++i, rec += record) {
+      if (p > limit) {
+        out.Advance(p);
+        p = out.Space(jexlines::kMaxLineBytes);
+        if (p == nullptr) {
+          *current = next + static_cast<std::int64_t>(i);
+          return Stop::kWriteError;
         }
-        break;
-      case Member::kReadAux: {
-        if (r_.RecordCompDat) {
-          const CompDatType& c = r_.CompDat[slot];
-          p = jexfmt::PutFixedT<8, 1>(p, c.Heading * 0.1);
-          p = jexfmt::PutFixedT<8, 1>(p, c.Pitch * 0.1);
-          p = jexfmt::PutFixedT<8, 1>(p, c.Roll * 0.1);
-        }
-        if (r_.RecordSensorDat) {
-          const SensorDatType& s = r_.SensorDat[slot];
-          p = jexfmt::PutFixedT<7, 2>(p, s.Temp * 0.01);
-          const double press = static_cast<double>(s.Press) * static_cast<double>(r_.PressScale) +
-                               static_cast<double>(r_.PressOffset);
-          p = jexfmt::PutFixedT<9, 3>(p, press);
-        }
-        break;
       }
-      case Member::kReadAnlg:
-        break;
+      p = frame.Put(p, rec, time, groups);
+      time += time_step;
     }
-    return p;
+    next += static_cast<std::int64_t>(count);
+    con.UpdateCounter(next - 1);
   }
-
-  Member m_;
-  const JexReader& r_;
-  int selection_;
-  double vel_scale_;
-};
-
-// The longest line: eight slots of values too large for the tables' widths.
-constexpr std::size_t kMaxLineBytes = 4096;
+  out.Advance(p);
+  *current = last;
+  return Stop::kDone;
+}
 
 // The end-of-file message: the output is complete as far as the file went.
 int EndOfFile(jexcon::Console& con, jexout::SafeOutputFile& out, const std::string& output_name,
@@ -314,24 +280,51 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
 
   con.Print("\nExtracting Sample:");
   con.MarkCounter();
-  const LineWriter line(m, reader, selection, static_cast<double>(vel_scale_fact));
-  for (std::int64_t current = first; current <= last; ++current) {
-    con.UpdateCounter(current);
-    const int got = reader.ReadJexSample(reader.SampleLength);
-    if (got == jexread::kReadError) {
-      PrintReadError(con, data_name);
-      out.Discard();
-      return EndWithPrompt(con);
-    }
-    if (got != jexread::kReadOk) return EndOfFile(con, out, output_name, current - first);
-    char* const space = out.Space(kMaxLineBytes);
-    if (space == nullptr || !out.Advance(line.Put(space, time))) {
-      PrintWriteError(con, output_name);
-      out.Discard();
-      return EndWithPrompt(con);
-    }
-    time += time_step;
+  jexlines::Selection groups;
+  if (selection >= 0) {
+    groups.index[groups.count++] = selection;
+  } else if (m == Member::kReadAnlg) {
+    for (int ch = 0; ch < 8; ++ch) groups.index[groups.count++] = ch;
+  } else {
+    for (int k = 0; k < reader.NprobesInFile; ++k) groups.index[groups.count++] = reader.ProbesInFile[k];
   }
+  std::int64_t current = first;
+  Stop stop = Stop::kDone;
+  switch (m) {
+    case Member::kReadSpd:
+      stop = ExportSamples(jexlines::VelocityGroups(reader, groups, vel_scale_fact), reader, out, con, first, last,
+                           time, time_step, &current);
+      break;
+    case Member::kReadEcho:
+    case Member::kReadQual:
+      stop = ExportSamples(jexlines::ByteGroups(reader, groups, m == Member::kReadEcho ? jexdat::kAmp : jexdat::kCm),
+                           reader, out, con, first, last, time, time_step, &current);
+      break;
+    case Member::kReadSig:
+      stop = ExportSamples(jexlines::ByteGroups::SignalToNoise(reader, groups), reader, out, con, first, last, time,
+                           time_step, &current);
+      break;
+    case Member::kReadAux:
+      stop = ExportSamples(jexlines::AuxGroups(reader, groups), reader, out, con, first, last, time, time_step,
+                           &current);
+      break;
+    case Member::kReadAnlg:
+      stop = ExportSamples(jexlines::AnalogGroups(reader, groups), reader, out, con, first, last, time, time_step,
+                           &current);
+      break;
+  }
+  if (stop != Stop::kDone) con.UpdateCounter(current);
+  if (stop == Stop::kReadError) {
+    PrintReadError(con, data_name);
+    out.Discard();
+    return EndWithPrompt(con);
+  }
+  if (stop == Stop::kWriteError) {
+    PrintWriteError(con, output_name);
+    out.Discard();
+    return EndWithPrompt(con);
+  }
+  if (stop == Stop::kEndOfFile) return EndOfFile(con, out, output_name, current - first);
   if (!out.Commit()) {
     PrintWriteError(con, output_name);
     return EndWithPrompt(con);

@@ -55,6 +55,7 @@ void ExpectColumnsMatch(double v) {
   ASSERT_EQ((FastT<7, 2>(v)), Printf(v, 7, 2)) << v;
   ASSERT_EQ((FastT<9, 3>(v)), Printf(v, 9, 3)) << v;
   ASSERT_EQ((FastT<14, 2>(v)), Printf(v, 14, 2)) << v;
+  ASSERT_EQ((FastT<13, 4>(v)), Printf(v, 13, 4)) << v;
 }
 
 TEST(FixedFormat, ColumnTemplatesMatchPrintf) {
@@ -114,6 +115,129 @@ TEST(FixedFormat, RoundsExactTiesAsPrintfDoes) {
       ASSERT_EQ(Fast(k * 0.125, 9, p), Printf(k * 0.125, 9, p));
     }
   }
+}
+
+TEST(FixedFormat, ColumnTemplatesRoundExactTiesAsPrintfDoes) {
+  for (int k = -12000; k <= 12000; ++k) {
+    ExpectColumnsMatch(k / 2048.0);
+    ExpectColumnsMatch(k * 0.5 + 0.0625);
+  }
+}
+
+std::string Product(jexfmt::FloatProductColumn<10, 4>& column, float f) {
+  char buf[jexfmt::kMaxFixedChars];
+  return std::string(buf, column.Put(buf, f));
+}
+
+TEST(FloatProductColumn, MatchesPrintfOfTheDoubleProduct) {
+  const float inf = std::numeric_limits<float>::infinity();
+  // (Not a NaN factor: which NaN a product of two NaNs gives is up to the compiler.)
+  const float factors[] = {100.0f, 3.28084f, 1.0f, 0.1f, -2.5f, 0.0f, -0.0f, 1e-30f, 3e30f, 1e-40f, inf};
+  std::mt19937 gen(2024);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> typical(-3.0f, 3.0f);
+  for (const float factor : factors) {
+    jexfmt::FloatProductColumn<10, 4> column(factor);
+    auto check = [&](float f) {
+      ASSERT_EQ(Product(column, f), Printf(static_cast<double>(f) * static_cast<double>(factor), 10, 4))
+          << f << " * " << factor;
+    };
+    for (int i = 0; i < 10000; ++i) {
+      const std::uint32_t u = bits(gen);
+      float f;
+      std::memcpy(&f, &u, 4);
+      check(f);        // every class and magnitude
+      check(typical(gen));  // the velocities of a probe
+    }
+    // Products on and beside the decimal ties, and the edges of the fast range.
+    for (int k = 1; k <= 20; ++k) {
+      for (int m = -401; m <= 401; m += 2) {
+        const float f = std::ldexp(static_cast<float>(m), -k);
+        check(f);
+        check(std::nextafter(f, inf));
+        check(std::nextafter(f, -inf));
+      }
+    }
+    for (const float f : {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, 99.99995f, 999999.9f, 1e4f, -1e4f, 1e5f,
+                          3.4e38f, -3.4e38f, inf, -inf, std::numeric_limits<float>::quiet_NaN()})
+      check(f);
+  }
+}
+
+TEST(FloatProductColumn, ThreeAtOnceAsOneByOne) {
+  std::mt19937 gen(77);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> typical(-300.0f, 300.0f);
+  for (const float factor : {100.0f, 3.28084f}) {
+    jexfmt::FloatProductColumn<10, 4> column(factor);
+    for (int i = 0; i < 20000; ++i) {
+      // Three values of mixed kinds (now and then one on a tie or not finite), then
+      // four bytes of whatever follows them in the record.
+      std::uint8_t rec[16];
+      for (int k = 0; k < 4; ++k) {
+        float f = typical(gen);
+        const int kind = static_cast<int>(bits(gen) % 8);
+        if (kind == 0 || k == 3) {
+          const std::uint32_t u = bits(gen);
+          std::memcpy(&f, &u, 4);
+        } else if (kind == 1) {
+          f = std::ldexp(static_cast<float>(bits(gen) % 2001) - 1000.0f, -7);
+        }
+        std::memcpy(rec + 4 * k, &f, 4);
+      }
+      std::string want;
+      for (int k = 0; k < 3; ++k) {
+        float f;
+        std::memcpy(&f, rec + 4 * k, 4);
+        want += Printf(static_cast<double>(f) * static_cast<double>(factor), 10, 4);
+      }
+      char buf[3 * jexfmt::kMaxFixedChars];
+      ASSERT_EQ(std::string(buf, column.Put3(buf, rec)), want);
+    }
+  }
+}
+
+template <int W, int P>
+void ExpectSteadyColumnMatches(double first, double step, int lines) {
+  jexfmt::SteadyFixedColumn<W, P> column;
+  double v = first;
+  for (int i = 0; i < lines; ++i, v += step) {
+    char buf[jexfmt::kMaxFixedChars];
+    ASSERT_EQ(std::string(buf, column.Put(buf, v)), Printf(v, W, P)) << v << " step " << step;
+  }
+}
+
+TEST(SteadyFixedColumn, AccumulatedTimesMatchPrintf) {
+  // Times as the exporters accumulate them (the middle of each interval), from several
+  // first samples, at rates whose steps are and are not binary fractions.
+  for (const double rate : {25.0, 3.0, 1000.0, 1024.0, 2.0, 7.0, 0.1, 64.0}) {
+    const double step = 1.0 / rate;
+    for (const double first : {1.0, 1e6, 2e8}) {
+      const double start = (first - 1) * step + step / 2.0;
+      ExpectSteadyColumnMatches<12, 3>(start, step, 20000);
+      ExpectSteadyColumnMatches<9, 2>(start, step, 2000);
+      ExpectSteadyColumnMatches<8, 1>(start, step, 2000);
+    }
+  }
+  // Jumps back and forth, signs, ties and the edges of the kept whole part.
+  jexfmt::SteadyFixedColumn<12, 3> column;
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double v : {0.0, -0.0, 0.0005, 0.0625, 1.0625, -1.0625, 2.0625, 2.0625, 1e-300, -1e-300, 9999998.9995,
+                         9999998.9994, 9999999.0, 9999999.5, 1e9, 12.9995, 13.0, 12.9995, 0.9999999, inf, -inf,
+                         std::nan(""), 5.5, 5.4995, 5.0005}) {
+    char buf[jexfmt::kMaxFixedChars];
+    ASSERT_EQ(std::string(buf, column.Put(buf, v)), Printf(v, 12, 3)) << v;
+  }
+}
+
+TEST(SmallTextTable, EntriesOfEveryLength) {
+  jexfmt::SmallTextTable table;
+  const char* texts[] = {"", "1", "12", "   7", "14201", "abcdef", "abcdefg"};
+  for (int i = 0; i < 7; ++i) table.Set(i, texts[i], static_cast<int>(std::strlen(texts[i])));
+  char buf[64];
+  char* p = buf;
+  for (int i = 6; i >= 0; --i) p = table.Put(p, static_cast<unsigned>(i));
+  EXPECT_EQ(std::string(buf, p), "abcdefgabcdef14201   7121");
 }
 
 TEST(FixedFormat, SpecialValuesAndEdgesOfTheFastPath) {

@@ -185,6 +185,12 @@ TEST(ReadJexSample, UnpacksRecordsOfOldLayoutsAndStopsAtAPartialOne) {
   EXPECT_EQ(r.JexADDat[7], 4097);
   EXPECT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadShort);
   EXPECT_EQ(r.CompDat[0].Heading, 3602);  // the previous sample stays
+  // The record layout names the same places: compass bytes and two skipped bytes.
+  EXPECT_EQ(r.Layout.JexDat[0], 0);
+  EXPECT_EQ(r.Layout.CompDat[0], 18);
+  EXPECT_EQ(r.Layout.SensorDat[0], -1);
+  EXPECT_EQ(r.Layout.EventCounter, 26);
+  EXPECT_EQ(r.Layout.JexADDat, 28);
 }
 
 TEST(ReadJexSample, EightSlotsWithEveryBlockMakeWhole258ByteRecords) {
@@ -213,6 +219,57 @@ TEST(ReadJexSample, EightSlotsWithEveryBlockMakeWhole258ByteRecords) {
   }
   EXPECT_EQ(r.EventCounter, 999);
   EXPECT_EQ(r.JexADDat[7], 77);
+  for (int s = 0; s < 8; ++s) {
+    EXPECT_EQ(r.Layout.JexDat[s], 30 * s);
+    EXPECT_EQ(r.Layout.CompDat[s], 30 * s + 18);
+    EXPECT_EQ(r.Layout.SensorDat[s], 30 * s + 24);
+  }
+  EXPECT_EQ(r.Layout.EventCounter, 240);
+  EXPECT_EQ(r.Layout.JexADDat, 242);
+}
+
+// Runs of whole records straight from the read buffer, across its refills, up to a
+// partial last record.
+TEST(JexStream, NextRecordsGivesWholeRecordsUpToThePartialLastOne) {
+  Header h;
+  h.status = kTwoSlots;
+  h.ad_on = 1;
+  auto file = fixture::HeaderBytes(h);
+  constexpr int kRecords = 6000;  // 324 KB: more than one buffer, not a multiple of it
+  for (int s = 0; s < kRecords; ++s) {
+    Record rec;
+    rec.Dat(1, 2, 3, {1, 2, 3}, {4, 5, 6}).Dat(4, 5, 6, {7, 8, 9}, {1, 2, 3});
+    rec.Event(static_cast<std::int16_t>(s)).Analog({0, 0, 0, 0, 0, 0, 0, static_cast<std::int16_t>(s)});
+    fixture::Append(file, rec);
+  }
+  file.resize(file.size() + 53);  // all but one byte of a record
+  Opened o;
+  Open(o, file);
+  ASSERT_EQ(o.result, jexread::kReadOk);
+  JexReader& r = o.reader;
+  ASSERT_EQ(r.SampleLength, 54);
+  EXPECT_EQ(r.Layout.JexDat[0], 0);
+  EXPECT_EQ(r.Layout.JexDat[1], -1);
+  EXPECT_EQ(r.Layout.JexDat[2], 18);
+  EXPECT_EQ(r.Layout.EventCounter, 36);
+  EXPECT_EQ(r.Layout.JexADDat, 38);
+  const std::size_t record = 54;
+  int seen = 0;
+  int calls = 0;
+  for (std::size_t count = 0;; ++calls) {
+    const std::size_t max_count = calls % 2 == 0 ? 1000 : kRecords;
+    const std::uint8_t* p = r.FpJex.NextRecords(record, max_count, &count);
+    if (p == nullptr) break;
+    ASSERT_GE(count, 1u);
+    ASSERT_LE(count, max_count);
+    for (std::size_t i = 0; i < count; ++i, p += record, ++seen) {
+      ASSERT_EQ(p[36] | p[37] << 8, seen);
+      ASSERT_EQ(p[52] | p[53] << 8, seen);
+    }
+  }
+  EXPECT_EQ(seen, kRecords);
+  EXPECT_FALSE(r.FpJex.error());
+  EXPECT_GT(calls, 2);
 }
 
 TEST(JexReader, SampleOffsetsDoNotWrapPastTwoGigabytes) {
