@@ -221,14 +221,7 @@ int GetBoundAndAdjustLags() {
     DspCtlType ctl = AmplitudeRunCtl();
     if (SetKelPcTiming(p, 0, 3, run) != 0 || SetupDsp(p, ctl, par) != 0) return fail(p);
   }
-  pc::delay(30);
-  for (int p = 0; p < kProbeSlots; ++p)
-    if (ProbeStatus[p] == kProbeReady) StartKelPcDsp(p, 1);
-  for (int p = 0; p < kProbeSlots; ++p) {
-    if (ProbeStatus[p] != kProbeReady) continue;
-    if (FiniEnsemble(p, kRunTimeout) != 0) return fail(p);
-    ResetKelPc(p);
-  }
+  if (const int p = RunReadyAmplitudeProfiles(kRunTimeout); p >= 0) return fail(p);
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;
     std::int16_t profiles[3 * kMaxProfileSamples];

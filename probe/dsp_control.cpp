@@ -149,6 +149,17 @@ int StartDataCollection() {
   return 0;
 }
 
+int RunReadyAmplitudeProfiles(std::int32_t MaxDelay) {
+  pc::delay(30);
+  StartDataCollection();
+  for (int p = 0; p < kProbeSlots; ++p) {
+    if (ProbeStatus[p] != kProbeReady) continue;
+    if (FiniEnsemble(p, MaxDelay) != 0) return p;
+    ResetKelPc(p);
+  }
+  return -1;
+}
+
 std::int32_t DspDataWaitMicros() {
   const double ping = RAM_FREQUENCY > 0 ? JexSys.RamCyclesPerPing * 1e6 / (2.0 * RAM_FREQUENCY) : 0;
   const auto micros = static_cast<std::int32_t>(ping) + 100;

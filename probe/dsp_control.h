@@ -68,6 +68,11 @@ int SetupDspForVelDataCollection(int card, const JexSysParType& sys, const JexCo
 int InitializeDataCollection(int SyncMode);
 // StartKelPcDsp(p, 1) for every ready probe in slot order; returns 0.
 int StartDataCollection();
+// The amplitude runs of the noise and boundary measurements, once every ready probe is
+// set up: a 30 ms pause, StartDataCollection, then for each ready probe in slot order
+// FiniEnsemble with `MaxDelay` and a reset of its card. The slot of the first probe
+// that did not finish (its card is then not reset, nor any after it), or -1.
+int RunReadyAmplitudeProfiles(std::int32_t MaxDelay);
 // Reads ensemble record LastEnsSeqNum from every ready probe into JexDat, then advances
 // LastEnsSeqNum (mod 256). Each card gets a time limit of at least one ping (JexSys) for
 // its data-ready bit; a card that stays silent gets zeros in JexDat and its
