@@ -215,11 +215,7 @@ int GetBoundAndAdjustLags() {
     if (ProbeStatus[p] != kProbeReady) continue;
     run.FirstSamp[0] = JexCtl[p].FirstSamp[0];
     run.SampInterval = JexCtl[p].SampInterval;
-    ResetKelPc(p);
-    TurnOnRec(p);
-    SetKelPcRefDac(p, run.RefDac);
-    DspCtlType ctl = AmplitudeRunCtl();
-    if (SetKelPcTiming(p, 0, 3, run) != 0 || SetupDsp(p, ctl, par) != 0) return fail(p);
+    if (LoadAmplitudeRun(p, run, par) != 0) return fail(p);
   }
   if (const int p = RunReadyAmplitudeProfiles(kRunTimeout); p >= 0) return fail(p);
   for (int p = 0; p < kProbeSlots; ++p) {

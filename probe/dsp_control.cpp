@@ -149,6 +149,14 @@ int StartDataCollection() {
   return 0;
 }
 
+int LoadAmplitudeRun(int p, JexCtlType& run, const DspParType& par) {
+  ResetKelPc(p);
+  TurnOnRec(p);
+  SetKelPcRefDac(p, run.RefDac);
+  DspCtlType ctl = AmplitudeRunCtl();
+  return SetKelPcTiming(p, 0, 3, run) != 0 || SetupDsp(p, ctl, par) != 0 ? 1 : 0;
+}
+
 int RunReadyAmplitudeProfiles(std::int32_t MaxDelay) {
   pc::delay(30);
   StartDataCollection();

@@ -68,6 +68,10 @@ int SetupDspForVelDataCollection(int card, const JexSysParType& sys, const JexCo
 int InitializeDataCollection(int SyncMode);
 // StartKelPcDsp(p, 1) for every ready probe in slot order; returns 0.
 int StartDataCollection();
+// Loads an amplitude run of `run`'s pattern into card `p`: reset, receiver on, `run`'s
+// reference DACs, the amplitude ping, the task-10 blocks (AmplitudeRunCtl, `par`).
+// 1 when the pattern or the blocks cannot be loaded, else 0.
+int LoadAmplitudeRun(int p, JexCtlType& run, const DspParType& par);
 // The amplitude runs of the noise and boundary measurements, once every ready probe is
 // set up: a 30 ms pause, StartDataCollection, then for each ready probe in slot order
 // FiniEnsemble with `MaxDelay` and a reset of its card. The slot of the first probe

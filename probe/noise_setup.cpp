@@ -72,11 +72,7 @@ int GetNoiseLevelAndCsSettings() {
   // Pass 1: no transmit, the noise of each beam.
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;
-    ResetKelPc(p);
-    TurnOnRec(p);
-    SetKelPcRefDac(p, run.RefDac);
-    DspCtlType ctl = AmplitudeRunCtl();
-    if (SetKelPcTiming(p, 0, 3, run) != 0 || SetupDsp(p, ctl, par) != 0) return fail(p);
+    if (LoadAmplitudeRun(p, run, par) != 0) return fail(p);
   }
   if (const int p = RunReadyAmplitudeProfiles(kRunTimeout); p >= 0) return fail(p);
   for (int p = 0; p < kProbeSlots; ++p) {
