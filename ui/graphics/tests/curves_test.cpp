@@ -93,7 +93,9 @@ TEST_F(CurvesTest, ExtremeValuesAreClampedNotWrapped) {
   DrawIntPlotCurve(&empty, x, y, 2, 0, 0, 0, 11);
   const float fx[] = {1e29f, -1e29f};
   const float fy[] = {50, 50};
-  DrawRealPlotCurve(&pf, fx, fy, 2, 0, 0, 0, 11);
+  DrawRealPlotCurve(&pf, fx, fy, 2, 0, 0, 0, 12);
+  EXPECT_EQ(Count(11, 251, 509, 251, 12), 499) << "clamped to both edges, not wrapped";
+  EXPECT_EQ(Count(0, 0, 639, 479, 12), 499);
 }
 
 TEST_F(CurvesTest, RealCurveStartsOnTheFirstInsideColumnAndSkipsGaps) {

@@ -131,25 +131,32 @@ TEST_F(ItemsTest, SelectingASecondItemReleasesTheFirst) {
   EXPECT_EQ(ItemBcol, ItemBorderColor);  // the normal set is current afterwards
 }
 
-TEST_F(ItemsTest, MessagesReplaceEachOther) {
+TEST_F(ItemsTest, MessagesReplaceEachOtherWhateverTheItemSize) {
   MsgBorderColor = 9;
   MsgBackground = 10;
   MsgColor = 11;
   MsgEraseColor = 12;
-  MsgType first{}, second{};
-  MakeMsg(&first, 320, 200, "12345678901234567890");
-  MakeMsg(&second, 320, 300, "short");
-  UpdateMsg(&first);  // nothing to erase yet
-  EXPECT_EQ(Count(0, 0, 639, 479, 12), 0);
-  EXPECT_EQ(Count(236, 200, 404, 200, 9), 169);  // Xo - 84 .. Xo + 84
-  EXPECT_EQ(Count(236, 200, 236, 216, 9), 17);   // rows Yo .. Yo + 16
-  EXPECT_EQ(At(235, 208), 0);
-  EXPECT_EQ(At(320, 217), 0);
-  EXPECT_GT(Count(240, 205, 400, 212, 11), 50);  // text 4 right, 5 down
-  EXPECT_EQ(Count(237, 201, 239, 215, 11), 0);
-  UpdateMsg(&second);
-  EXPECT_EQ(LastMsg, &second);
-  EXPECT_EQ(Count(236, 200, 404, 216, 12), 169 * 17);
+  for (const std::int16_t size : {1, 0}) {  // the message box does not follow the item size
+    SCOPED_TRACE(size);
+    InitMenuSystem();
+    SetItemSize(size);
+    Clear(0);
+    MsgType first{}, second{};
+    MakeMsg(&first, 320, 200, "12345678901234567890");
+    MakeMsg(&second, 320, 300, "short");
+    UpdateMsg(&first);  // nothing to erase yet
+    EXPECT_EQ(Count(0, 0, 639, 479, 12), 0);
+    EXPECT_EQ(Count(236, 200, 404, 200, 9), 169);  // Xo - 84 .. Xo + 84
+    EXPECT_EQ(Count(236, 200, 236, 216, 9), 17);   // rows Yo .. Yo + 16
+    EXPECT_EQ(At(235, 208), 0);
+    EXPECT_EQ(At(320, 217), 0);
+    EXPECT_GT(Count(240, 205, 400, 212, 11), 50);  // text 4 right, 5 down
+    EXPECT_EQ(Count(237, 201, 239, 215, 11), 0);
+    UpdateMsg(&second);
+    EXPECT_EQ(LastMsg, &second);
+    EXPECT_EQ(Count(236, 200, 404, 216, 12), 169 * 17);
+    FiniMenuSystem();
+  }
 }
 
 }  // namespace
