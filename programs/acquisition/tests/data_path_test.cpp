@@ -64,9 +64,8 @@ class DataPath : public ::testing::Test {
   DataPath()
       : peers_("com1 peer=test\n"
                "card 0 probe=lab\ncard 3 probe=lab\n"
-               // Scans on a pacer: nothing in the machine ties them to the master
-               // card's ensembles yet.
-               "das08 pacer=50 ch0=const:1.25 ch1=sine:0.5:2.0 ch7=const:4.0\n") {}
+               // No pacer: the master card's ensembles trigger the scans.
+               "das08 ch0=const:1.25 ch1=sine:0.5:2.0 ch7=const:4.0\n") {}
 
   void SetUp() override {
     const fs::path lab = fs::path(KEL_SOURCE_DIR) / "probe" / "fixtures" / "lab";
@@ -161,7 +160,9 @@ class DataPath : public ::testing::Test {
       }
       GetDspData();
       GetDateTime(CurrentTime);
-      if (UserSetup.AdOn) ReadAnlgSample(JexADDat, 5);
+      if (UserSetup.AdOn) {
+        ASSERT_EQ(ReadAnlgSample(JexADDat, 5), kAdScanRead) << "one scan per sample";
+      }
       ASSERT_EQ(StoreJexSample(), 0) << JexErrMsg;
       Sent s;
       s.file = UserSetup.RF;
