@@ -167,6 +167,22 @@ TEST_F(SerialWire, ALineThatDoesNotFitIsNotQueuedAtAll) {
   EXPECT_EQ(Wire(), Line(0) + Line(2)) << "whole lines only";
 }
 
+TEST_F(SerialWire, AFrameThatDoesNotFitIsNotQueuedAtAll) {
+  Open(200);
+  std::string sent;
+  for (SampleNumber = 1; SampleNumber <= 5; ++SampleNumber) {  // 170 of the 198 positions
+    OutputSerialBinaryData();
+    sent += Frame(SampleNumber);
+  }
+  EXPECT_GT(SerialTransmitRoom(1), 0) << "part of a frame would fit";
+  EXPECT_LT(SerialTransmitRoom(1), 34);
+  OutputSerialBinaryData();  // sample 6: no room for the whole frame
+  pc::delay(50);
+  SampleNumber = 7;
+  OutputSerialBinaryData();
+  EXPECT_EQ(Wire(), sent + Frame(7)) << "whole frames only";
+}
+
 TEST_F(SerialWire, APortThatIsNotOpenSendsNothing) {
   for (std::int16_t port : {1, 3, 0, 9}) {
     OutputPort = port;
