@@ -74,6 +74,27 @@ TEST(DspControl, WaitForDspDataTimesOutAndZeroChecksFailAtOnce) {
   EXPECT_EQ(WaitForDspData(0, 1), 0);
 }
 
+TEST(DspControl, FinishCheckReadsPageZeroAndPutsThePageBack) {
+  DspRig rig("card 0\n");
+  ResetKelPc(0);
+  DspCtlType ctl = AmplitudeRunCtl();
+  ASSERT_EQ(SetupDsp(0, ctl, AmplitudeRunPar(5, 20)), 0);
+  const std::uint16_t one = 1, zero = 0;
+  ASSERT_EQ(WriteDataRam(0, 0, kDspCtlAddress + dspctl::kFini, &one, 1, 1), 0);
+  ASSERT_EQ(WriteDataRam(0, 1, kDspCtlAddress + dspctl::kFini, &zero, 1, 1), 0);
+  for (int page : {1, 2, 3, 0}) {
+    SetDataRamPage(0, page);
+    EXPECT_EQ(GetDspPage(0), page);
+    EXPECT_EQ(CheckDspFiniErr(0), 0) << page;  // page 0's finish flag, whatever is selected
+    EXPECT_EQ(rig.card(0).PageRegister(), page);
+  }
+  const std::uint16_t err = 3;
+  ASSERT_EQ(WriteDataRam(0, 0, kDspCtlAddress + dspctl::kErr, &err, 1, 1), 0);
+  SetDataRamPage(0, 2);
+  EXPECT_EQ(CheckDspFiniErr(0), 1);
+  EXPECT_EQ(rig.card(0).PageRegister(), 2);
+}
+
 TEST(DspControl, EnsemblesReadWithTheHandshakeAndThePageRestored) {
   DspRig rig("card 0 boundary=none\n");
   Collecting(rig, {0});
