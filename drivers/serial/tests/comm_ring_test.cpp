@@ -87,7 +87,10 @@ TEST_F(CommTest, ALongMessageArrivesWholeAndInOrderWithInterruptsAtEveryPoint) {
   std::string echoed;
   char buf[64];
   std::size_t sent = 0;
-  while (sent < message.size()) {
+  // A lost wake-up stalls the ring for good: bound the loop on the virtual clock, where
+  // the whole message takes well under a second at this speed.
+  const pc::Nanos deadline = now() + 2000 * pc::kMilli;
+  while (sent < message.size() && now() < deadline) {
     sent += static_cast<std::size_t>(
         SendCommInt(1, message.data() + sent, static_cast<int>(message.size() - sent)));
     echoed.append(buf, static_cast<std::size_t>(ReadComm(1, buf, sizeof buf)));
