@@ -1,0 +1,32 @@
+// TEMPORARY: stand-ins for the pop-up windows, dialogs, key reader, setup menu and probe
+// adjustment display that are being built in ui/graphics/ and probe/; this file goes
+// when they arrive.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/graphics/items.h"
+#include "ui/graphics/screen.h"
+
+struct PopUpWindowType {
+  char Title[80];
+  std::int16_t X1, Y1, X2, Y2;
+};
+int InitPopUpWindows();
+int FiniPopUpWindows();
+int CloseLastPopUpWindow();
+void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, const char* Title,
+                           const char* const* List, std::int16_t Current);
+int GetChoice(std::int16_t key, std::int16_t* index, const char* const* List, std::int16_t last);
+std::int16_t GetKey(char* c);
+
+extern WindowFrameType TankViewWindow;
+void InitTankViewWindow();
+void SetScreenColors();
+void SetScreenColorsForMonochrome();
+void SetItemUnits(ItemType* item, std::int16_t Units);
+extern const char* ProbeList[8];
+extern std::int16_t MaxIprobe;
+int RunSetupMenu();
+int RunProbeConfDisplay();
+int CheckJexProbes();
