@@ -14,6 +14,7 @@
 #include "programs/acquisition/realtime_display.h"
 #include "programs/acquisition/run_state.h"
 #include "ui/graphics/items.h"
+#include "ui/graphics/key_input.h"
 #include "ui/graphics/screen.h"
 #include "ui/graphics/trace.h"
 
@@ -21,10 +22,10 @@ std::int16_t DPIVal = 0, DAIVal = 0, TSIVal = 0, TRIVal = 0, VSIVal = 0, DFIVal 
 
 namespace {
 
-// Key codes of GetKey.
-constexpr std::int16_t kCtrlQ = 17, kSpace = 32, kF1 = 1059, kF2 = 1060, kF3 = 1061, kF4 = 1062,
-                       kF5 = 1063, kF6 = 1064, kF7 = 1065, kF9 = 1067, kCtrlF1 = 1094,
-                       kCtrlF2 = 1095, kAltF10 = 1113;
+// Key codes of GetKey not named by the key reader.
+constexpr std::int16_t kCtrlQ = 17;
+constexpr std::int16_t kF2 = kKeyF1 + 1, kF3 = kKeyF1 + 2, kF4 = kKeyF1 + 3, kF5 = kKeyF1 + 4,
+                       kF6 = kKeyF1 + 5, kF7 = kKeyF1 + 6, kF9 = kKeyF1 + 8;
 
 // The one pop-up of every choice.
 PopUpWindowType HotKeyWindow{};
@@ -154,14 +155,14 @@ const IdleKey kIdleKeys[] = {
        ReleaseItem();
        SamplesInRun = 0;
      }},
-    {kSpace, nullptr,
+    {kKeyBlank, nullptr,
      [] {
        Pause = Pause ? 0 : 1;
        FullPort();
        SetItemColor(0);
        DrawItem(Pause ? &HkResume : &HkPause);
      }},
-    {kF1, nullptr, [] { OpenWindow(1); }},
+    {kKeyF1, nullptr, [] { OpenWindow(1); }},
     {kF2, [] { return AnalogOption != 0; }, [] { OpenWindow(2); }},
     {kF3, nullptr, [] { OpenWindow(3); }},
     {kF4, nullptr, [] { OpenWindow(4); }},
@@ -173,19 +174,19 @@ const IdleKey kIdleKeys[] = {
        ResetTrace(&VelTr);
        ResetTrace(&AmpCorTr);
      }},
-    {kCtrlF1, nullptr,
+    {kKeyCtrlF1, nullptr,
      [] {
        DisplaySetup.IscrCol = DisplaySetup.IscrCol <= 0 ? std::int16_t{255}
                                                         : static_cast<std::int16_t>(DisplaySetup.IscrCol - 1);
        pc::setpalette(1, DisplaySetup.IscrCol);
      }},
-    {kCtrlF2, nullptr,
+    {kKeyCtrlF2, nullptr,
      [] {
        DisplaySetup.IscrCol = DisplaySetup.IscrCol >= 255 ? std::int16_t{0}
                                                           : static_cast<std::int16_t>(DisplaySetup.IscrCol + 1);
        pc::setpalette(1, DisplaySetup.IscrCol);
      }},
-    {kAltF10, nullptr, [] { OpenWindow(7); }},
+    {kKeyAltF10, nullptr, [] { OpenWindow(7); }},
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "drivers/card/kelpc.h"
-#include "platform/keyboard.h"
 #include "probe/boundary.h"
 #include "probe/noise_setup.h"
 #include "probe/options.h"
@@ -31,16 +30,6 @@ int GetChoice(std::int16_t key, std::int16_t* index, const char* const*, std::in
   if (key == 1077) *index = *index == last ? 0 : static_cast<std::int16_t>(*index + 1);
   if (key == 1075) *index = *index == 0 ? last : static_cast<std::int16_t>(*index - 1);
   return 1;
-}
-std::int16_t GetKey(char* c) {
-  const std::uint16_t w = pc::ReadKey();
-  const auto ch = static_cast<char>(w & 0xFF);
-  *c = ch;
-  if (ch == 0) return static_cast<std::int16_t>(1000 + (w >> 8));
-  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return 301;
-  if (ch >= '0' && ch <= '9') return 302;
-  if (ch >= 0x21 && ch <= 0x7E) return 303;
-  return static_cast<signed char>(ch);
 }
 
 WindowFrameType TankViewWindow{};

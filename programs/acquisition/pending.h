@@ -18,7 +18,6 @@ int CloseLastPopUpWindow();
 void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, const char* Title,
                            const char* const* List, std::int16_t Current);
 int GetChoice(std::int16_t key, std::int16_t* index, const char* const* List, std::int16_t last);
-std::int16_t GetKey(char* c);
 
 extern WindowFrameType TankViewWindow;
 void InitTankViewWindow();
