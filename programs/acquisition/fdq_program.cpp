@@ -121,7 +121,7 @@ class Fdq {
     ClearJexFlags();
     if (argc > 1) GetJexFlags(argv[1]);
     AnalogOption = 1;
-    if (HighSamplingRate) MaxSR = 100.0f;
+    MaxSR = HighSamplingRate ? 100.0f : 25.0f;
     devices_.OpenAnalogBoard();
     if (SerialDataOutput) {
       if (LoadSerialOutputDef() != 0) return ErrorExit();
