@@ -6,8 +6,8 @@
 #include "drivers/card/analog_board.h"
 #include "drivers/card/kelpc.h"
 #include "drivers/serial/comm.h"
+#include "platform/console.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/text_console.h"
 #include "platform/process.h"
 #include "probe/dsp_control.h"
 #include "probe/options.h"
@@ -70,17 +70,12 @@ class OpenDevices {
   int port_cleanup_ = -1;
 };
 
-// The error text as plain text: on the graphics screen from its top-left cell while
-// graphics is open, else on the terminal.
+// The error text as plain text from the console's top-left cell: on the graphics
+// screen while graphics is open, else on the terminal.
 void ShowErrorText() {
-  if (pc::GraphicsTextActive()) {
-    pc::GraphicsTextGotoXY(1, 1);
-    pc::GraphicsTextWrite(JexErrMsg);
-  } else {
-    std::fputs(JexErrMsg, stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-  }
+  pc::gotoxy(1, 1);
+  pc::StdWrite(JexErrMsg, std::strlen(JexErrMsg));
+  pc::StdFlush();
 }
 
 void CloseScreen() {
@@ -210,7 +205,7 @@ class Fdq {
     CloseBoardAndPort();
     if (RecordingON) CloseRecordingFile();
     CloseScreen();
-    // TODO(console): clear the text screen.
+    pc::clrscr();
     return kExitOk;
   }
 

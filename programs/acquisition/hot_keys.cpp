@@ -18,6 +18,7 @@
 #include "ui/graphics/screen.h"
 #include "ui/graphics/trace.h"
 
+PopUpWindowType HotKeyWindow{};
 std::int16_t DPIVal = 0, DAIVal = 0, TSIVal = 0, TRIVal = 0, VSIVal = 0, DFIVal = 0, NoYesIVal = 0;
 
 namespace {
@@ -26,9 +27,6 @@ namespace {
 constexpr std::int16_t kCtrlQ = 17;
 constexpr std::int16_t kF2 = kKeyF1 + 1, kF3 = kKeyF1 + 2, kF4 = kKeyF1 + 3, kF5 = kKeyF1 + 4,
                        kF6 = kKeyF1 + 5, kF7 = kKeyF1 + 6, kF9 = kKeyF1 + 8;
-
-// The one pop-up of every choice.
-PopUpWindowType HotKeyWindow{};
 
 void Redraw(ItemType* item, const char* value) {
   FullPort();

@@ -20,6 +20,10 @@
 
 #include <cstdint>
 
+#include "ui/graphics/popup_window.h"
+
+// The one pop-up window of every choice.
+extern PopUpWindowType HotKeyWindow;
 // The choice indexes of the windows.
 extern std::int16_t DPIVal, DAIVal, TSIVal, TRIVal, VSIVal, DFIVal, NoYesIVal;
 

@@ -13,9 +13,6 @@
 #include "probe/velocity_range.h"
 #include "util/strings.h"
 
-int InitPopUpWindows() { return 0; }
-int FiniPopUpWindows() { return 0; }
-int CloseLastPopUpWindow() { return 0; }
 void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, const char* Title,
                            const char* const*, std::int16_t) {
   std::snprintf(w->Title, sizeof w->Title, "%s", Title);
@@ -23,6 +20,7 @@ void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, c
   w->Y1 = y;
   w->X2 = static_cast<std::int16_t>(x + 280);
   w->Y2 = static_cast<std::int16_t>(y + 90);
+  PopUpWindow(w);
 }
 int GetChoice(std::int16_t key, std::int16_t* index, const char* const*, std::int16_t last) {
   if (key == 13) return 0;

@@ -6,15 +6,9 @@
 #include <cstdint>
 
 #include "ui/graphics/items.h"
+#include "ui/graphics/popup_window.h"
 #include "ui/graphics/screen.h"
 
-struct PopUpWindowType {
-  char Title[80];
-  std::int16_t X1, Y1, X2, Y2;
-};
-int InitPopUpWindows();
-int FiniPopUpWindows();
-int CloseLastPopUpWindow();
 void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, const char* Title,
                            const char* const* List, std::int16_t Current);
 int GetChoice(std::int16_t key, std::int16_t* index, const char* const* List, std::int16_t last);

@@ -125,11 +125,13 @@ TEST_F(FdqRun, StopQuestionEnterKeepsRunningRightEnterStops) {
 
 TEST_F(FdqRun, SizePartitionsStartANewFileOnceTheLimitIsPassed) {
   Write("JEXFILE.DEF", "P SIZE 100\r\n");
-  SaveUser([](UserSetupType& u) { u.SR = 25.0f; });
+  SaveUser([](UserSetupType& u) { u.SR = 100.0f; });
   SaveDisplay([](DisplaySetupType& d) {
     d.RecordingMode = 1;
     d.SampPerRun = 7000;  // 20 bytes a record: 140 kB
   });
+  // The limit is passed 51 s into the run, in the next minute: the new name is free.
+  machine().clock().SetWallTime({2026, 6, 15, 12, 0, 30});
   EXPECT_EQ(Run("-gef", ""), 0);
   const auto files = JexFiles();
   ASSERT_EQ(files.size(), 2u);
