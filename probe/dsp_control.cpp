@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "drivers/card/kelpc.h"
-#include "platform/io.h"
 #include "platform/std_input.h"
 #include "probe/card_timing.h"
 #include "probe/dsp_scaling.h"
@@ -15,17 +14,9 @@ std::int16_t DspDataMissing[kProbeSlots] = {};
 
 namespace {
 
-constexpr std::uint16_t kTimingAddressRegister = 0x3430;
 constexpr std::int32_t kPollStepMicros = 10;
-
-std::uint8_t Status(int card) { return pc::inportb(KelPcAdd[card].CtlStaReg); }
-
-void WriteCardWord(int card, std::uint16_t address, std::uint16_t value) {
-  pc::outport(KelPcAdd[card].AddrReg, address);
-  pc::outport(KelPcAdd[card].DataReg, value);
-}
-
-void Control(int card, std::uint8_t value) { pc::outportb(KelPcAdd[card].CtlStaReg, value); }
+// The pause between loading the cards and starting them.
+constexpr std::int32_t kLoadedPauseMicros = 30 * 1000;
 
 std::uint8_t RunByte(int card) { return static_cast<std::uint8_t>(CurrentCardMode[card] | kKelPcDspRun); }
 
@@ -46,7 +37,7 @@ std::int16_t GetDspPage(int card) {
   return static_cast<std::int16_t>(w);
 }
 
-int DspDataIsAvailable(int card) { return (Status(card) & kKelPcDataReady) != 0 ? 1 : 0; }
+int DspDataIsAvailable(int card) { return (ReadKelPcStatus(card) & kKelPcDataReady) != 0 ? 1 : 0; }
 
 int WaitForDspData(int card, std::int32_t MaxDelay) {
   for (std::int32_t i = 0; i < MaxDelay; ++i) {
@@ -66,11 +57,11 @@ int CheckDspFiniErr(int card) {
 
 void StartKelPcDsp(int card, int PingMode) {
   StopKelPc(card);
-  WriteCardWord(card, kTimingAddressRegister, 0);
+  WriteKelPcRegister(card, kKelPcTimingAddress, 0);
   ResetDataFifo(card);
   SetTimingMode(card, 1);
   SetTrigger(card);
-  Control(card, RunByte(card));
+  WriteKelPcControl(card, RunByte(card));
   if (PingMode == 0) {
     DelayMicroSec(5);
     ResetTrigger(card);
@@ -78,16 +69,11 @@ void StartKelPcDsp(int card, int PingMode) {
 }
 
 int DisableDsp(int card) {
-  Control(card, static_cast<std::uint8_t>(CurrentCardMode[card] & ~kKelPcDspRun));
-  for (int i = 0; i < 999; ++i) {
-    if ((Status(card) & kKelPcDspHoldsRam) == 0) return 0;
-    DelayMicroSec(1);
-  }
-  AddKelPcErrMsg(card, "EnablePcAccess", "Unable to gain access to KelPc Card");
-  return 1;
+  return GainPcAccess(card, static_cast<std::uint8_t>(CurrentCardMode[card] & ~kKelPcDspRun),
+                      "Unable to gain access to KelPc Card");
 }
 
-void EnableDsp(int card) { Control(card, RunByte(card)); }
+void EnableDsp(int card) { WriteKelPcControl(card, RunByte(card)); }
 
 int FiniEnsemble(int card, std::int32_t MaxDelay) {
   if (WaitForDspData(card, MaxDelay) != 0) return 1;
@@ -139,7 +125,7 @@ int InitializeDataCollection(int SyncMode) {
       return 1;
     }
   }
-  pc::delay(30);
+  DelayMicroSec(kLoadedPauseMicros);
   return 0;
 }
 
@@ -158,7 +144,7 @@ int LoadAmplitudeRun(int p, JexCtlType& run, const DspParType& par) {
 }
 
 int RunReadyAmplitudeProfiles(std::int32_t MaxDelay) {
-  pc::delay(30);
+  DelayMicroSec(kLoadedPauseMicros);
   StartDataCollection();
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;
@@ -200,7 +186,7 @@ int GetDspData() {
     std::uint16_t rec[kEnsRecordWords];
     ReadDataRam(p, kDspBlockPage, static_cast<std::uint16_t>(kEnsRingAddress + kEnsRecordWords * LastEnsSeqNum),
                 rec, kEnsRecordWords);
-    if (LastEnsSeqNum == ctl.PCEnsSeqNum) WriteCardWord(p, kKelPcDataReadyClear, 0);
+    if (LastEnsSeqNum == ctl.PCEnsSeqNum) WriteKelPcRegister(p, kKelPcDataReadyClear, 0);
     SetDataRamPage(p, page);
     EnableDsp(p);
     if (ctl.PCDspErr != 0 || ctl.PCDspFini != 0) {

@@ -45,9 +45,9 @@ int CheckDspFiniErr(int card);
 // trigger set, then lets the DSP run with the card's mode byte. PingMode 0 releases the
 // trigger again after 5 us (one ping); any other value leaves it set.
 void StartKelPcDsp(int card, int PingMode);
-// Asks the DSP for the RAM and waits for it: up to 999 tests of status bit 0, 1 us after
-// each that finds it set. 1 with "EnablePcAccess" / "Unable to gain access to KelPc
-// Card" when the DSP keeps it.
+// Asks the DSP for the RAM (the card's mode byte with bit 0 clear) and waits for it with
+// the driver's GainPcAccess: 1 with "EnablePcAccess" / "Unable to gain access to KelPc
+// Card" when none of the first 999 status reads finds bit 0 clear.
 int DisableDsp(int card);
 // Gives the RAM back to the DSP (the card's mode byte with bit 0 set).
 void EnableDsp(int card);

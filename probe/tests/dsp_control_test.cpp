@@ -74,6 +74,24 @@ TEST(DspControl, WaitForDspDataTimesOutAndZeroChecksFailAtOnce) {
   EXPECT_EQ(WaitForDspData(0, 1), 0);
 }
 
+TEST(DspControl, DisableDspAsksWithTheModeByteAndGivesUpAsTheDriversWaitDoes) {
+  // The driver's wait: a status read costs 1 us and each that finds the RAM held is
+  // followed by 1 us, so read 999 comes 1997 us after the request.
+  struct Case { int release_us; int result; };
+  for (Case c : {Case{3, 0}, Case{1997, 0}, Case{1999, 1}}) {
+    DspRig rig("card 2 release=" + std::to_string(c.release_us) + "\n");
+    rig.machine().set_port_access_cost(pc::kMicro);
+    CurrentCardMode[2] = kKelPcSlave;
+    EnableDsp(2);
+    EXPECT_EQ(rig.card(2).ControlByte(), kKelPcSlave | kKelPcDspRun);
+    EXPECT_EQ(DisableDsp(2), c.result) << c.release_us;
+    EXPECT_EQ(rig.card(2).ControlByte(), kKelPcSlave) << c.release_us;
+    EXPECT_STREQ(JexErrMsg,
+                 c.result ? "\n(2) Function: EnablePcAccess\n---Error: Unable to gain access to KelPc Card" : "")
+        << c.release_us;
+  }
+}
+
 TEST(DspControl, FinishCheckReadsPageZeroAndPutsThePageBack) {
   DspRig rig("card 0\n");
   ResetKelPc(0);
