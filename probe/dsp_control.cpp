@@ -162,6 +162,13 @@ std::int32_t DspDataWaitMicros() {
 
 int GetDspData() {
   const std::int32_t limit = DspDataWaitMicros();
+  // Until a slot's record is read in this pass it holds zeros and counts as missing, so
+  // a pass that gives up early leaves no earlier ensemble behind as a new one.
+  for (int p = 0; p < kProbeSlots; ++p) {
+    if (ProbeStatus[p] != kProbeReady) continue;
+    JexDat[p] = JexDatType{};
+    DspDataMissing[p] = 1;
+  }
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;
     // Once the displayed probe's card has its ensemble, the others close the same ping:
@@ -171,12 +178,7 @@ int GetDspData() {
       DelayMicroSec(kPollStepMicros);
       waited += kPollStepMicros;
     }
-    JexDat[p] = JexDatType{};
-    DspDataMissing[p] = 0;
-    if (!DspDataIsAvailable(p)) {
-      DspDataMissing[p] = 1;
-      continue;
-    }
+    if (!DspDataIsAvailable(p)) continue;
     if (DisableDsp(p) != 0) {
       AddKelPcErrMsg(p, "GetDspData", "");
       return 1;
@@ -201,6 +203,7 @@ int GetDspData() {
       JexDat[p].Amp[b] = static_cast<std::uint8_t>(rec[3 * b + 1] & 0xFF);
       JexDat[p].Cm[b] = static_cast<std::uint8_t>(rec[3 * b + 2] & 0xFF);
     }
+    DspDataMissing[p] = 0;
   }
   LastEnsSeqNum = static_cast<std::int16_t>((LastEnsSeqNum + 1) % kEnsRingRecords);
   return 0;

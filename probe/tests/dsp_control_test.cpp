@@ -226,6 +226,39 @@ TEST(DspControl, ACardWithoutDataIsMarkedAndTheOthersAreRead) {
   EXPECT_LT(waited, 0.001 + 2 * ping + 0.001);
 }
 
+TEST(DspControl, APassThatGivesUpLeavesZerosAndTheMissingFlagInEverySlotNotRead) {
+  DspRig rig("card 0 boundary=none\ncard 3 boundary=none\n");
+  Collecting(rig, {0, 3});
+  ASSERT_EQ(rig.NextEnsemble(0), 0);
+  ASSERT_NE(JexDat[3].Cm[0], 0);
+  ASSERT_EQ(DspDataMissing[3], 0);
+  // Card 0 stops answering: its ports read all ones, as an empty slot's do. Its RAM
+  // cannot be taken, and the pass ends before card 3 is read.
+  ASSERT_TRUE(rig.WaitForData(0));
+  const KelPcAddType card0 = KelPcAdd[0];
+  KelPcAdd[0] = KelPcAdd[7];
+  EXPECT_EQ(GetDspData(), 1);
+  KelPcAdd[0] = card0;
+  EXPECT_STREQ(JexErrMsg,
+               "\n(0) Function: EnablePcAccess\n---Error: Unable to gain access to KelPc Card"
+               "\n(0) Function: GetDspData\n---Error: ");
+  EXPECT_EQ(LastEnsSeqNum, 1);  // not advanced
+  for (int slot : {0, 3}) {
+    EXPECT_EQ(DspDataMissing[slot], 1) << slot;
+    for (int b = 0; b < 3; ++b) {
+      EXPECT_EQ(JexDat[slot].XYZVel[b], 0) << slot;
+      EXPECT_EQ(JexDat[slot].Amp[b], 0) << slot;
+      EXPECT_EQ(JexDat[slot].Cm[b], 0) << slot;
+    }
+  }
+  // The next pass reads both again.
+  ClearJexErrMsg();
+  ASSERT_EQ(rig.NextEnsemble(0), 0) << JexErrMsg;
+  EXPECT_EQ(DspDataMissing[0], 0);
+  EXPECT_EQ(DspDataMissing[3], 0);
+  EXPECT_NE(JexDat[3].Cm[0], 0);
+}
+
 TEST(DspControl, PingCyclesAbove32767AreCountedUnsigned) {
   DspRig rig("card 0 boundary=none\n");
   rig.AddProbe(0, fixtures::LabProbeConf());
