@@ -11,6 +11,7 @@
 #include "probe/card_timing.h"
 #include "probe/fixtures/fixture_probes.h"
 #include "probe/tests/dsp_rig.h"
+#include "test_support/amplitude_run.h"
 
 namespace {
 
@@ -39,13 +40,7 @@ TEST(DspControl, ADspThatRefusesItsBlocksFailsTheRunAtOnce) {
   for (const Case& k : cases) {
     DspRig rig("card 0\n");
     rig.AddProbe(0, fixtures::LabProbeConf());
-    JexCtlType run;
-    run.Nlag = 1;
-    run.Nxmt[0] = -1;
-    run.FirstSamp[0] = 60;
-    run.Nsamp = 20;
-    run.SampInterval = 3;
-    run.BeamDelay = 1000;
+    JexCtlType run = testsupport::MinimalAmplitudeRun(20);
     ResetKelPc(0);
     TurnOnRec(0);
     ASSERT_EQ(SetKelPcTiming(0, 0, 3, run), 0);
