@@ -12,6 +12,7 @@
 
 #include "platform/dos_path.h"
 #include "util/checksum.h"
+#include "util/regular_file.h"
 
 int ConfFileOps::Open(const char* path, int flags, unsigned mode) {
   return ::open(path, flags, static_cast<mode_t>(mode));
@@ -82,13 +83,8 @@ int CreateTemp(ConfFileOps& ops, const std::string& target, std::string& temp) {
 
 int LoadConf(const char* ConfFile, void* ConfPtr, std::int16_t ConfNbytes) {
   std::string host = pc::ResolveDosPath(ConfFile);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegularFileForReading(host.c_str());
   if (fd < 0) return 1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return 1;
-  }
   std::size_t n = Count(ConfNbytes);
   auto* record = static_cast<std::uint8_t*>(ConfPtr);
   std::uint8_t stored[2];

@@ -105,9 +105,13 @@ TEST_F(SetupFileTest, EveryFlippedBitIsDetected) {
 
 TEST_F(SetupFileTest, MissingOrNotAFileGivesOneAndLeavesTheRecord) {
   fs::create_directory(dir_ / "SUB.SET");
-  for (const char* name : {"NONE.SET", "SUB.SET"}) {
+  ASSERT_EQ(mkfifo(Path("PIPE.SET").c_str(), 0644), 0);  // no writer: an open would wait
+  fs::create_symlink("/dev/zero", dir_ / "DEV.SET");
+  for (const char* name : {"NONE.SET", "SUB.SET", "PIPE.SET", "DEV.SET"}) {
     Bytes record(6, 0x55);
+    alarm(20);  // a load that waits ends the test here
     EXPECT_EQ(LoadConf(Path(name).c_str(), record.data(), 6), 1) << name;
+    alarm(0);
     EXPECT_EQ(record, Bytes(6, 0x55));
   }
 }

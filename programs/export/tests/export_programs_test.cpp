@@ -3,6 +3,8 @@
 // formats the programs document, from the values the fixture stored.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -393,6 +395,23 @@ TEST_F(ExportTest, AReadErrorIsReportedNotTakenForTheEndOfTheFile) {
   const auto h = Run(READHDR_EXE, {"bad"});
   EXPECT_EQ(h.status, 1);
   EXPECT_EQ(h.console, "\n\n*** ERROR: Cannot read data file: bad.JEX ***" + kPrompt);
+}
+
+TEST_F(ExportTest, ADataFileThatIsNotAFileIsNotFound) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.JEX").c_str(), 0644), 0);  // no writer: an open would wait
+  std::filesystem::create_symlink("/dev/zero", dir_ / "dev.JEX");  // endless bytes
+  for (const char* name : {"pipe", "dev"}) {
+    SCOPED_TRACE(name);
+    fixture::WriteFile(dir_ / (std::string(name) + ".VEL"), std::string("earlier"));
+    const auto r = Run(READSPD_EXE, {name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, "\n\n*** ERROR: Cannot find data file: " + std::string(name) + ".JEX ***" + Hints("READSPD"));
+    EXPECT_EQ(Read(std::string(name) + ".VEL"), "earlier");
+    const auto h = Run(READHDR_EXE, {name});
+    EXPECT_EQ(h.status, 1);
+    EXPECT_EQ(h.console, "\n\n*** ERROR: Cannot find data file: " + std::string(name) + ".JEX ***" + Hints("READHDR"));
+    EXPECT_FALSE(Exists(std::string(name) + ".CTL"));
+  }
 }
 
 TEST_F(ExportTest, SamplesPastFourGigabytesAreTheOnesAskedFor) {

@@ -35,6 +35,7 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
     if (in < 0 || out < 0) ::_exit(121);
     ::dup2(in, 0);
     ::dup2(out, 1);
+    ::alarm(120);  // a program that hangs is ended (and the test fails) instead of waiting for ever
     if (file_size_limit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
       rlimit lim{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
