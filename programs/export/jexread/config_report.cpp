@@ -7,7 +7,7 @@
 
 #include "probe/value_lists.h"
 #include "programs/export/jexread/export_common.h"
-#include "programs/export/jexread/safe_output.h"
+#include "util/safe_output_file.h"
 #include "util/datetime.h"
 
 namespace jexexport {
@@ -195,7 +195,7 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
     con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", data_name.c_str());
     return EndWithHintLines(con, "READHDR");
   }
-  jexout::SafeOutputFile report;
+  SafeOutputFile report(kOutputOptions);
   if (!report.Create(HostPath(report_name))) {
     con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", report_name.c_str());
     return EndWithHintLines(con, "READHDR");

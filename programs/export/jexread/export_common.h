@@ -7,7 +7,7 @@
 
 #include "programs/export/jexread/console.h"
 #include "programs/export/jexread/jex_reader.h"
-#include "programs/export/jexread/safe_output.h"
+#include "util/safe_output_file.h"
 
 namespace jexexport {
 
@@ -28,6 +28,9 @@ void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader
 
 void PrintReadError(jexcon::Console& con, const std::string& data_name);
 void PrintWriteError(jexcon::Console& con, const std::string& output_name);
+
+// The output files: a large buffer, no flush to the disk (a table is rewritten at will).
+inline constexpr SafeOutputFile::Options kOutputOptions{.sync = false, .buffer_bytes = 1 << 20};
 
 // Upper-cases ASCII letters.
 std::string UpperCase(std::string s);

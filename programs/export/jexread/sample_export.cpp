@@ -107,7 +107,7 @@ enum class Stop { kDone, kEndOfFile, kReadError, kWriteError };
 // records at a time. The counter is updated once for each run of records read, to the
 // number of the last one; *current is where the export stopped (last when done).
 template <class Groups>
-Stop ExportSamples(const Groups& groups, JexReader& r, jexout::SafeOutputFile& out, jexcon::Console& con,
+Stop ExportSamples(const Groups& groups, JexReader& r, SafeOutputFile& out, jexcon::Console& con,
                    std::int64_t first, std::int64_t last, double time, double time_step,
                    std::int64_t* current) {
   jexlines::LineFrame frame(r);
@@ -148,7 +148,7 @@ Stop ExportSamples(const Groups& groups, JexReader& r, jexout::SafeOutputFile& o
 }
 
 // The end-of-file message: the output is complete as far as the file went.
-int EndOfFile(jexcon::Console& con, jexout::SafeOutputFile& out, const std::string& output_name,
+int EndOfFile(jexcon::Console& con, SafeOutputFile& out, const std::string& output_name,
               std::int64_t samples) {
   if (!out.Commit()) {
     PrintWriteError(con, output_name);
@@ -212,7 +212,7 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
     con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", data_name.c_str());
     return EndWithHintLines(con, info.name);
   }
-  jexout::SafeOutputFile out;
+  SafeOutputFile out(kOutputOptions);
   if (!out.Create(HostPath(output_name))) {
     con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", output_name.c_str());
     return EndWithHintLines(con, info.name);
