@@ -207,13 +207,9 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
     return EndWithPrompt(con);
   }
   if (header != jexread::kReadOk) {
-    // The report is closed empty; no message.
-    if (!report.Commit()) {
-      PrintWriteError(con, report_name);
-      return EndWithPrompt(con);
-    }
-    jexcon::WaitForUserToProceed(con);
-    return 0;
+    PrintIncompleteHeader(con, data_name);
+    report.AbandonEmpty();
+    return EndWithPrompt(con);
   }
   reader.GetProbesInFile();
   if (!SamplingRateUsable(reader)) {

@@ -224,7 +224,11 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
     out.Discard();
     return EndWithPrompt(con);
   }
-  if (header != jexread::kReadOk) return EndOfFile(con, out, output_name, 0);
+  if (header != jexread::kReadOk) {
+    PrintIncompleteHeader(con, data_name);
+    out.AbandonEmpty();
+    return EndWithPrompt(con);
+  }
 
   if (m == Member::kReadAux && !reader.RecordCompDat && !reader.RecordSensorDat) {
     con.Print("\n\n*** ERROR: Data File DOES NOT contain Heading/Pitch/Roll/Temp/Press Data");
