@@ -139,12 +139,12 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
     t.Printf("\nSpeed of Sound ---------- %10.2f ft/s", static_cast<double>(u.Cw) / 0.3048);
   t.Printf(metric ? "\nVelocity Range ---------- %10s cm/s" : "\nVelocity Range ---------- %10s ft/s",
            VelocityRangeText(u.Ivr, metric));
-  const bool ad = jexread::VersionAbove(r.SoftwareVersion, jexread::kVersion229) && u.AdOn != 0;
+  const bool ad = VersionAbove(r.SoftwareVersion, kJexVersion229) && u.AdOn != 0;
   t.Printf("\nA/D Data ---------------- %s", ad ? "    PRESENT" : "NO");
   t.Printf("\nCompass/Tilt Data ------- %s", r.RecordCompDat ? "YES" : "NO");
   t.Printf("\nTemperature  Data ------- %s", r.RecordSensorDat ? "YES" : "NO");
   t.Printf("\nPressure     Data ------- %s", r.RecordSensorDat ? "YES" : "NO");
-  const bool earth = jexread::VersionAbove(r.SoftwareVersion, jexread::kVersion239) && u.Icomp == 2;
+  const bool earth = VersionAbove(r.SoftwareVersion, kJexVersion239) && u.Icomp == 2;
   t.Printf("\nVelocity Coordinates ---- %s", earth ? "EARTH (East, North, Up)" : "PROBE (X, Y, Z)");
   t.Printf("\n\n                    Distances to Boundary");
   t.Printf("\nProbe #     from probe tip     from sampling volume");
