@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drivers/card/kelpc.h"
 #include "probe/jex_io_errors.h"
 #include "probe/options.h"
 #include "probe/probe_tables.h"
 #include "util/clock_read.h"
-#include "util/setup_file.h"
 #include "util/regular_file.h"
+#include "util/setup_file.h"
 #include "util/text_read.h"
 
 std::int16_t JexOcean = 0;

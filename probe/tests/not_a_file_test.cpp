@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "platform/machine.h"
 #include "probe/options.h"
 #include "probe/probe_definitions.h"
