@@ -19,9 +19,9 @@
 #include "platform/kelpc/firmware_kel.h"
 #include "platform/uart/tests/recording_peer.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
 #include "programs/acquisition/fdq_program.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "test_support/temp_dir.h"
 
 namespace fdq_testing {
 
@@ -124,11 +124,11 @@ class FdqTest : public ::testing::Test {
   }
 
   pc::kelpc::KelDspFirmware& Dsp(int slot) { return *pc::kelpc::FindKelDsp(machine().machine(), slot); }
-  const ScratchDir& dir() const { return dir_; }
+  const testsupport::ScratchDir& dir() const { return dir_; }
   bool Exists(const std::string& name) const { return fs::exists(dir_.path() / name); }
 
  private:
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
   std::unique_ptr<pc::testing::PeerMachine> machine_;
 };
 

@@ -17,14 +17,14 @@
 
 #include "programs/acquisition/serial_output.h"
 #include "programs/acquisition/tests/fdq_fixture.h"
-#include "programs/acquisition/tests/program_runner.h"
+#include "test_support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fdq_testing::ProgramOptions;
-using fdq_testing::ProgramRun;
-using fdq_testing::RunProgram;
+using testsupport::ProgramOptions;
+using testsupport::ProgramRun;
+using testsupport::RunProgram;
 
 const std::string kStop = "<A-F10> <Right> <Enter>";
 
@@ -135,12 +135,12 @@ TEST_F(FdqProgram, SerialOutputOnAPseudoTerminal) {
            {"PCSIM_KEYS", (dir().path() / "keys.txt").string()},
            {"PCSIM_COM1", "pty"}};
   std::string received;
-  const ProgramRun run = fdq_testing::RunProgramWith(
+  const ProgramRun run = testsupport::RunProgramWith(
       FDQ_EXE, {"-gfou"}, dir().path().string(), o, [&](const std::string& err_path) {
         // The far end's path is the last word of FDQ's first line on standard error.
         std::string path;
         for (int tries = 0; tries < 500 && path.empty(); ++tries) {
-          std::istringstream err(fdq_testing::SlurpFile(err_path));
+          std::istringstream err(testsupport::ReadFile(err_path));
           std::string line;
           if (std::getline(err, line) && !err.eof()) path = line.substr(line.rfind(' ') + 1);
           if (path.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));

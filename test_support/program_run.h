@@ -11,12 +11,13 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace fdq_testing {
+#include "test_support/temp_dir.h"
+
+namespace testsupport {
 
 struct ProgramRun {
   int status = -1;  // exit status, -1 when the program did not exit normally
@@ -29,11 +30,6 @@ struct ProgramOptions {
   std::string stdin_text;
   long file_size_limit = -1;
 };
-
-inline std::string SlurpFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // `pid_out`, when given, receives the child's id before the call waits for it; a
 // `during` callback runs then, while the program runs.
@@ -72,8 +68,8 @@ ProgramRun RunProgramWith(const std::string& exe, const std::vector<std::string>
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = SlurpFile(out_path);
-  r.err = SlurpFile(err_path);
+  r.out = ReadFile(out_path);
+  r.err = ReadFile(err_path);
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
   ::unlink(err_path.c_str());
@@ -85,4 +81,4 @@ inline ProgramRun RunProgram(const std::string& exe, const std::vector<std::stri
   return RunProgramWith(exe, args, dir, opt, [](const std::string&) {});
 }
 
-}  // namespace fdq_testing
+}  // namespace testsupport
