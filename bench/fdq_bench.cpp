@@ -1,0 +1,157 @@
+// The acquisition program at full load: FDQ with eight laboratory probes at 100 samples
+// a second, recording to an automatic file, ASCII serial output at 115200 baud and the
+// acquisition screen drawn headless.
+//
+//   fdq_bench [--minutes N] [--clock real|virtual] [--baseline S]
+//
+// FDQ runs in this process (option g: no setup menu; u: the cards are left running at
+// the end) for N minutes of machine time (default 10) on the real clock (default) or a
+// virtual one, stopped by a key script. Then the cards go on alone for S seconds
+// (default 60; a tenth of the run on the virtual clock is plenty) with nobody reading
+// them: the CPU they take per machine second is the simulator's own cost (the cards'
+// DSP programs and water, the analog board), which is subtracted from the run's CPU to
+// give FDQ's own share of one core. The serial line's character events stay on FDQ's
+// side of that sum, so the share printed is an upper bound.
+//
+// Printed: the samples read and recorded against the ensembles the master card made
+// (nothing may be lost), the serial output, and the CPU figures.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/io.h"
+#include "platform/keyboard.h"
+#include "platform/kelpc/firmware_install.h"
+#include "platform/kelpc/firmware_kel.h"
+#include "platform/machine.h"
+#include "platform/uart/peer_line.h"
+#include "probe/setup_records.h"
+#include "programs/acquisition/data_file.h"
+#include "programs/acquisition/fdq_program.h"
+#include "programs/acquisition/run_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kCards = 8;
+
+double CpuNow() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double MachineSeconds() { return static_cast<double>(pc::Machine::Current().clock().Now()) / pc::kSecond; }
+
+// The far end of the serial output: counts what arrives.
+struct SerialSink : pc::SerialPeer {
+  static inline long long bytes = 0;
+  static inline long long lines = 0;
+  void OnByte(std::uint8_t byte, pc::Nanos) override {
+    ++bytes;
+    lines += byte == '\n';
+  }
+};
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double minutes = 10, baseline = -1;
+  std::string clock = "real";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--clock") == 0) clock = argv[i + 1];
+    else if (std::strcmp(argv[i], "--baseline") == 0) baseline = std::atof(argv[i + 1]);
+  }
+  if (baseline < 0) baseline = clock == "virtual" ? minutes * 6 : 60;
+
+  const fs::path dir = fs::temp_directory_path() / ("fdq_bench." + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  fs::copy_file(fs::path(KEL_SOURCE_DIR) / "probe/fixtures/lab/LAB0471.CNF", dir / "LAB0471.CNF");
+  std::string probes;
+  for (int p = 0; p < kCards; ++p) probes += "PROBE " + std::to_string(p) + " LAB0471.CNF\r\n";
+  WriteText(dir / "JEXPROBE.DEF", probes);
+  WriteText(dir / "JEXFILE.DEF", "BN HOURLY\r\n");
+  WriteText(dir / "JEXSROUT.DEF", "1 115200 ASCII\r\n");
+  SetDefaultUserSetup();
+  UserSetup.SR = 100.0f;
+  UserSetup.Ivr = 2;
+  UserSetup.AdOn = 1;
+  SaveUserSetup();
+
+  std::string description = "clock " + clock + "\n";
+  for (int p = 0; p < kCards; ++p) description += "card " + std::to_string(p) + " probe=lab\n";
+  description += "das08 ch0=sine:0.1:2.5 ch1=const:1.25\ncom1 peer=sink\n";
+  WriteText(dir / "machine.txt", description);
+  setenv("PCSIM_MACHINE", (dir / "machine.txt").c_str(), 1);
+  unsetenv("PCSIM_CLOCK");
+  setenv("PCSIM_VIDEO", "headless", 1);
+  pc::RegisterSerialPeer("sink", [](pc::Machine&, const pc::DescriptionEntry&) {
+    return std::make_unique<SerialSink>();
+  });
+  pc::Machine& m = pc::Machine::Current();
+
+  // Each pass of the loop that finds nothing waits a millisecond: the wait is about the
+  // run's length in milliseconds.
+  const long polls = static_cast<long>(minutes * 60000);
+  pc::ResetKeyboard(pc::KeySources::kNone);
+  pc::UseKeyScript("<wait " + std::to_string(polls) + "> <A-F10> <Right> <Enter>");
+
+  std::printf("fdq_bench: %d laboratory probes at 100 samples per second, recording, ASCII output at\n"
+              "115200 baud, the screen headless, %.1f minutes on the %s clock\n",
+              kCards, minutes, clock.c_str());
+  std::fflush(stdout);
+  char arg0[] = "fdq", arg1[] = "-gfou";
+  char* args[] = {arg0, arg1, nullptr};
+  const double m0 = MachineSeconds(), c0 = CpuNow();
+  const int status = FdqMain(2, args);
+  const double run_machine = MachineSeconds() - m0, run_cpu = CpuNow() - c0;
+  const std::int64_t ensembles = pc::kelpc::FindKelDsp(m, 0)->ensembles();
+  std::int64_t fewest = ensembles;
+  for (int p = 1; p < kCards; ++p) fewest = std::min(fewest, pc::kelpc::FindKelDsp(m, p)->ensembles());
+
+  long long records = 0;
+  int files = 0;
+  const long long record_bytes = kCards * 18 + 2 + 16, header = 324 + kCards * 254;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".JEX") continue;
+    ++files;
+    records += (static_cast<long long>(entry.file_size()) - header) / record_bytes;
+  }
+
+  // The cards alone.
+  const double b0 = MachineSeconds(), bc0 = CpuNow();
+  while (MachineSeconds() - b0 < baseline) pc::delay(5);
+  const double sim_rate = (CpuNow() - bc0) / (MachineSeconds() - b0);
+
+  std::printf("\nFDQ ended with status %d after %.1f s of machine time\n", status, run_machine);
+  std::printf("  samples read           %d\n", SampleNumber);
+  std::printf("  records in %d file(s)   %lld\n", files, records);
+  std::printf("  ensembles of the master %lld (fewest of a card %lld)\n", static_cast<long long>(ensembles),
+              static_cast<long long>(fewest));
+  std::printf("  samples lost           %lld (ensembles not read; one may be in flight at the stop)\n",
+              static_cast<long long>(ensembles - SampleNumber));
+  std::printf("  serial output          %lld bytes, %lld whole lines of %d samples (a line of eight\n"
+              "                         probes is 466 bytes, so 115200 baud carries about one in four)\n",
+              SerialSink::bytes, SerialSink::lines, SampleNumber);
+  std::printf("  CPU, whole process     %.2f %% of one core\n", 100 * run_cpu / run_machine);
+  std::printf("  CPU, simulator alone   %.2f %% (cards running unread, %.0f s)\n", 100 * sim_rate, baseline);
+  std::printf("  CPU, FDQ's own share   %.2f %% of one core\n", 100 * (run_cpu / run_machine - sim_rate));
+
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(dir);
+  return status;
+}
