@@ -2,16 +2,18 @@
 // a second, recording to an automatic file, ASCII serial output at 115200 baud and the
 // acquisition screen drawn headless.
 //
-//   fdq_bench [--minutes N] [--clock real|virtual] [--baseline S]
+//   fdq_bench [--minutes N] [--clock virtual|real] [--baseline S]
 //
 // FDQ runs in this process (option g: no setup menu; u: the cards are left running at
-// the end) for N minutes of machine time (default 10) on the real clock (default) or a
-// virtual one, stopped by a key script. Then the cards go on alone for S seconds
-// (default 60; a tenth of the run on the virtual clock is plenty) with nobody reading
-// them: the CPU they take per machine second is the simulator's own cost (the cards'
-// DSP programs and water, the analog board), which is subtracted from the run's CPU to
-// give FDQ's own share of one core. The serial line's character events stay on FDQ's
-// side of that sum, so the share printed is an upper bound.
+// the end) for N minutes of machine time (default 10) on a virtual clock (default) or
+// the real one, stopped by a key script. Then the cards go on alone for S seconds of
+// machine time (default a tenth of the run) with nobody reading them: the CPU they take
+// per machine second is the simulator's own cost (the cards' DSP programs and water,
+// the analog board), which is subtracted from the run's CPU per machine second to give
+// FDQ's own share of one core. The serial line's character events stay on FDQ's side of
+// that sum, so the share printed is an upper bound. On the virtual clock machine time
+// moves only with the port accesses and waits, so the loss count there says that the
+// loop reads every ensemble it is given; the real clock adds the host's own speed.
 //
 // Printed: the samples read and recorded against the ensembles the master card made
 // (nothing may be lost), the serial output, and the CPU figures.
@@ -28,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "drivers/errors/jex_err_msg.h"
 #include "platform/io.h"
 #include "platform/keyboard.h"
 #include "platform/kelpc/firmware_install.h"
@@ -69,13 +72,13 @@ void WriteText(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 int main(int argc, char** argv) {
   double minutes = 10, baseline = -1;
-  std::string clock = "real";
+  std::string clock = "virtual";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[i + 1]);
     else if (std::strcmp(argv[i], "--clock") == 0) clock = argv[i + 1];
     else if (std::strcmp(argv[i], "--baseline") == 0) baseline = std::atof(argv[i + 1]);
   }
-  if (baseline < 0) baseline = clock == "virtual" ? minutes * 6 : 60;
+  if (baseline < 0) baseline = minutes * 6;
 
   const fs::path dir = fs::temp_directory_path() / ("fdq_bench." + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -104,9 +107,9 @@ int main(int argc, char** argv) {
   });
   pc::Machine& m = pc::Machine::Current();
 
-  // Each pass of the loop that finds nothing waits a millisecond: the wait is about the
-  // run's length in milliseconds.
-  const long polls = static_cast<long>(minutes * 60000);
+  // Each pass of the loop that finds nothing waits a millisecond, and each pass polls
+  // the keyboard once: the passes that read a sample (100 a second) wait nothing.
+  const long polls = static_cast<long>(minutes * 60000 * 1.1);
   pc::ResetKeyboard(pc::KeySources::kNone);
   pc::UseKeyScript("<wait " + std::to_string(polls) + "> <A-F10> <Right> <Enter>");
 
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
   const double sim_rate = (CpuNow() - bc0) / (MachineSeconds() - b0);
 
   std::printf("\nFDQ ended with status %d after %.1f s of machine time\n", status, run_machine);
+  if (status != 0) std::printf("%s\n", JexErrMsg);
   std::printf("  samples read           %d\n", SampleNumber);
   std::printf("  records in %d file(s)   %lld\n", files, records);
   std::printf("  ensembles of the master %lld (fewest of a card %lld)\n", static_cast<long long>(ensembles),
