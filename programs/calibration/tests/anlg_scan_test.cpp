@@ -7,18 +7,12 @@
 
 #include "platform/das08/das08_board.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace {
 
-pc::MachineDescription Describe(const std::string& text) {
-  std::string error;
-  pc::MachineDescription d = pc::MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
-
 TEST(AnlgScan, MeansOfFiftyReadingsTruncated) {
-  pc::MachineScope scope(Describe(
+  pc::MachineScope scope(testsupport::DescribeMachine(
       "das08 ch0=codes:2047:2048 ch1=high ch2=low ch3=ground ch4=codes:10:11:12:13:14 "
       "ch5=codes:4095:4094 ch6=codes:1:0 ch7=const:1.25\n"));
   std::int16_t counts[kAnlgChannels];
@@ -33,7 +27,7 @@ TEST(AnlgScan, MeansOfFiftyReadingsTruncated) {
 }
 
 TEST(AnlgScan, NoBoardReads4095Everywhere) {
-  pc::MachineScope scope(Describe("card 0\n"));
+  pc::MachineScope scope(testsupport::DescribeMachine("card 0\n"));
   std::int16_t counts[kAnlgChannels];
   ReadAnlgSample(counts);
   for (int c = 0; c < kAnlgChannels; ++c) EXPECT_EQ(counts[c], 4095) << "channel " << c;

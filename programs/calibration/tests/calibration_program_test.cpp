@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "programs/export/tests/run_program.h"
-#include "programs/export/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
-using fixture::ReadFile;
-using fixture::TempDir;
-using fixture::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 class CalibrationProgram : public ::testing::Test {
  protected:
   fixture::RunResult Run(const char* exe, const std::string& machine, const std::string& keys) {
     WriteFile(dir_ / "machine.txt", "clock virtual\n" + machine);
     WriteFile(dir_ / "keys.txt", keys);
-    return fixture::RunProgram(exe, {}, dir_.path(), "", -1,
+    return fixture::RunProgram(exe, {}, dir_.path().string(), "", -1,
                                {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_CONSOLE=headless"});
   }
   // Rows 1 to 25 of a shot of the console, trailing blanks cut.

@@ -11,15 +11,14 @@
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
 #include "programs/calibration/trimout/output_levels.h"
+#include "test_support/machine.h"
 
 namespace {
 
 class Cards : public ::testing::Test {
  protected:
   void Machine(const std::string& description) {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse(description, &error));
-    ASSERT_EQ(error, "");
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     pc::UseConsoleOutput(pc::ConsoleOutput::kHeadless, 1);  // the RAM tests' PASSED lines
     SetKelPcAddress(0x300);
     ClearJexErrMsg();

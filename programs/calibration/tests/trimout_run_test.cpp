@@ -15,6 +15,7 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ constexpr int kSlots[] = {0, 3, 7};
 class TrimoutRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse("card 0\ncard 3\ncard 7\n", &error));
-    ASSERT_EQ(error, "");
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine("card 0\ncard 3\ncard 7\n"));
     pc::UseConsoleOutput(pc::ConsoleOutput::kHeadless, 1);
     pc::ResetKeyboard(pc::KeySources::kNone);
     pc::AddKeySource([this] { Poll(); });

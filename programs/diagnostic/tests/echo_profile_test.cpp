@@ -10,15 +10,14 @@
 #include "platform/kelpc/firmware_install.h"
 #include "platform/machine.h"
 #include "programs/diagnostic/prbdiag/profile_levels.h"
+#include "test_support/machine.h"
 
 namespace {
 
 class EchoRun : public ::testing::Test {
  protected:
   void Machine(const std::string& description) {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse(description, &error));
-    ASSERT_EQ(error, "");
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     InitKelPc();
     ClearJexErrMsg();
   }

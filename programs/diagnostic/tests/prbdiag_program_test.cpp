@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "programs/diagnostic/tests/diag_test_support.h"
 #include "programs/export/tests/run_program.h"
+#include "test_support/small_file_system.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
-using diagtest::ReadFile;
-using diagtest::TempDir;
-using diagtest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::SmallFileSystem;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kUsage =
@@ -50,7 +52,7 @@ class PrbdiagProgram : public ::testing::Test {
                          const std::string& cards = "card 0 probe=lab\n") {
     WriteFile(dir_ / "machine.txt", "clock virtual\n" + cards);
     WriteFile(dir_ / "keys.txt", keys);
-    return fixture::RunProgram(PRBDIAG_EXE, args, dir_.path(), "\n", -1,
+    return fixture::RunProgram(PRBDIAG_EXE, args, dir_.path().string(), "\n", -1,
                                {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt",
                                 "PCSIM_VIDEO=headless", "PCSIM_CONSOLE=headless"});
   }
@@ -213,7 +215,7 @@ TEST_F(PrbdiagProgram, AFullDiskEndsWithOneAndKeepsTheWholePasses) {
 TEST_F(PrbdiagProgram, NoGraphicsAdapterEndsWithTheGraphicsError) {
   WriteFile(dir_ / "machine.txt", "clock virtual\ncard 0\n");
   WriteFile(dir_ / "keys.txt", "<Esc>");
-  const auto r = fixture::RunProgram(PRBDIAG_EXE, {"0"}, dir_.path(), "\n", -1,
+  const auto r = fixture::RunProgram(PRBDIAG_EXE, {"0"}, dir_.path().string(), "\n", -1,
                                      {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_VIDEO=none"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.rfind(kTestsPassed + " Graphics System Error: ", 0), 0u) << r.console;

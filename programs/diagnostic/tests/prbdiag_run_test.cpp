@@ -25,12 +25,13 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "programs/diagnostic/tests/diag_test_support.h"
+#include "test_support/machine.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
-using diagtest::ReadFile;
-using diagtest::TempDir;
+using testsupport::ReadFile;
+using testsupport::TempDir;
 
 constexpr int kSamples = 200;
 
@@ -55,9 +56,7 @@ class PrbdiagRun : public ::testing::Test {
   }
 
   void Machine(const std::string& description) {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse(description, &error));
-    ASSERT_EQ(error, "");
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     pc::UseConsoleOutput(pc::ConsoleOutput::kHeadless, 1);
     pc::ResetKeyboard(pc::KeySources::kNone);
     pc::AddKeySource([this] { Poll(); });

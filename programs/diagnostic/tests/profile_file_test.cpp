@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "programs/diagnostic/prbdiag/profile_levels.h"
-#include "programs/diagnostic/tests/diag_test_support.h"
+#include "test_support/small_file_system.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
-using diagtest::ReadFile;
-using diagtest::TempDir;
+using testsupport::ReadFile;
+using testsupport::SmallFileSystem;
+using testsupport::TempDir;
 
 TEST(ProfilePass, LinesArePrecededByCrLfAndHaveNoEnd) {
   std::int16_t x[3] = {0, 3, 6};
@@ -36,8 +38,8 @@ TEST(ProfilePass, AWholePassIs200LinesOfTimesUpTo597) {
 
 TEST(ProfileFile, CreatesTheDosNameAnewAndAppendsPasses) {
   TempDir dir;
-  diagtest::WriteFile(dir / "Amp2.DAT", "old contents");
-  const std::string dos = dir.path() + "/AMP2.DAT";
+  dir.Write("Amp2.DAT", "old contents");
+  const std::string dos = dir / "AMP2.DAT";
   ProfileFile f;
   ASSERT_TRUE(f.Create(dos.c_str()));  // the existing entry of another case
   EXPECT_TRUE(f.AppendPass("\r\n  0    1    2    3"));

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "util/checksum.h"
-#include "util/tests/small_file_system.h"
+#include "test_support/small_file_system.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -21,19 +22,8 @@ namespace fs = std::filesystem;
 
 class RecordFiles : public ::testing::Test {
  protected:
-  RecordFiles() {
-    std::string tmpl = (fs::temp_directory_path() / "kelforms.XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  ~RecordFiles() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  static std::vector<std::uint8_t> Bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  static std::vector<std::uint8_t> Bytes(const std::string& path) { return testsupport::ReadFileBytes(path); }
   // A record of `n` bytes whose contents follow from `seed`.
   static std::vector<std::uint8_t> Record(int n, int seed) {
     std::vector<std::uint8_t> r(static_cast<std::size_t>(n));
@@ -41,7 +31,7 @@ class RecordFiles : public ::testing::Test {
     return r;
   }
 
-  std::string dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(RecordFiles, AppendedRecordsAreReadBackAtMultiplesOfSizePlusTwo) {
@@ -94,7 +84,7 @@ TEST_F(RecordFiles, LoadResults) {
       {"checksum cut off", file, 26, 2},
       {"negative offset", file, -12, 2},
       {"no file", Path("NONE.DAT"), 0, 1},
-      {"a directory", dir_, 0, 1},
+      {"a directory", dir_.path().string(), 0, 1},
   };
   for (const Case& k : cases) {
     std::array<std::uint8_t, 10> got{};
@@ -118,7 +108,7 @@ TEST_F(RecordFiles, NamesAreDosNames) {
 }
 
 TEST_F(RecordFiles, AShortAppendIsCutBackAndLaterRecordsStayAligned) {
-  SmallFileSystem disk(Path("disk"), 8192);
+  testsupport::SmallFileSystem disk(Path("disk"), 8192);
   const std::string filler = disk.path() + "/FILLER";
   {
     std::ofstream f(filler, std::ios::binary);

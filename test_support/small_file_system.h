@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+namespace testsupport {
+
 class SmallFileSystem {
  public:
   // Mounts a tmpfs of `bytes` (rounded up to whole pages) at `path`, made if missing.
@@ -32,3 +34,5 @@ class SmallFileSystem {
   std::string path_;
   bool mounted_ = false;
 };
+
+}  // namespace testsupport
