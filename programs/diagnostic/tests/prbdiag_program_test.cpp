@@ -49,12 +49,14 @@ const std::string kTestsPassed = "\nTiming Data Ram Test: PASSED\nData Ram Test:
 class PrbdiagProgram : public ::testing::Test {
  protected:
   fixture::RunResult Run(const std::vector<std::string>& args, const std::string& keys,
-                         const std::string& cards = "card 0 probe=lab\n") {
+                         const std::string& cards = "card 0 probe=lab\n",
+                         std::vector<std::string> env = {}) {
     WriteFile(dir_ / "machine.txt", "clock virtual\n" + cards);
     WriteFile(dir_ / "keys.txt", keys);
-    return fixture::RunProgram(PRBDIAG_EXE, args, dir_.path().string(), "\n", -1,
-                               {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt",
-                                "PCSIM_VIDEO=headless", "PCSIM_CONSOLE=headless"});
+    for (const char* e : {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_VIDEO=headless",
+                          "PCSIM_CONSOLE=headless"})
+      env.push_back(e);
+    return fixture::RunProgram(PRBDIAG_EXE, args, dir_.path().string(), "\n", -1, env);
   }
   // Lines of an output file: each must be "\r\n" and "%3d %4d %4d %4d"; the times run
   // 0, 3, ..., 597 in every pass. Returns the number of lines.
@@ -195,12 +197,14 @@ TEST_F(PrbdiagProgram, KindsAndZoomAsTheUserSeesThem) {
 }
 
 TEST_F(PrbdiagProgram, ASilentDspEndsWithTheErrorOnTheTerminal) {
-  const auto r = Run({"0", "S.DAT"}, "", "card 0 fault=dsp-silent\n");
+  // The graphics screen as it closes: the error text written onto it first.
+  const auto r = Run({"0", "S.DAT"}, "", "card 0 fault=dsp-silent\n", {"PCSIM_SCREENSHOT=silent.png"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, kTestsPassed +
                            "\n(0) Function: WaitForDspData\n---Error: Timeout waiting for data"
                            "\n(0) Function: ReadEchoProf\n---Error: \n");
   EXPECT_EQ(ReadFile(dir_ / "S.DAT"), "");
+  Keep("silent.png", "silent.png");
 }
 
 TEST_F(PrbdiagProgram, AFullDiskEndsWithOneAndKeepsTheWholePasses) {
