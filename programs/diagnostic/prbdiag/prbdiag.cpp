@@ -46,6 +46,18 @@ constexpr const char* kUsage1[] = {
 
 constexpr unsigned kPausePollMs = 10;
 
+// The key commands of the loop, by the key's character.
+struct DiagKeyEntry {
+  int key;
+  DiagKey action;
+};
+constexpr DiagKeyEntry kDiagKeys[] = {
+    {' ', DiagKey::kPause},     {'s', DiagKey::kProbeKind}, {'S', DiagKey::kProbeKind},
+    {'l', DiagKey::kProbeKind}, {'L', DiagKey::kProbeKind}, {'o', DiagKey::kProbeKind},
+    {'O', DiagKey::kProbeKind}, {'z', DiagKey::kZoom},      {'Z', DiagKey::kZoom},
+    {27, DiagKey::kExit},
+};
+
 // The error end of the start: the hint lines, a wait for Enter, status 1.
 int ErrorEnd() {
   pc::StdPrintf("\n\n Type PRBDIAG, then press ENTER, to get information on how");
@@ -114,13 +126,9 @@ LoopEnd ProfileLoop(PrbdiagState& st, int slot, ProfileFile& file) {
 }  // namespace
 
 DiagKey DiagKeyOf(int c) {
-  switch (c) {
-    case ' ': return DiagKey::kPause;
-    case 's': case 'S': case 'l': case 'L': case 'o': case 'O': return DiagKey::kProbeKind;
-    case 'z': case 'Z': return DiagKey::kZoom;
-    case 27: return DiagKey::kExit;
-    default: return DiagKey::kNone;
-  }
+  for (const auto& [key, action] : kDiagKeys)
+    if (key == c) return action;
+  return DiagKey::kNone;
 }
 
 int RunPrbdiag(int argc, char** argv) {

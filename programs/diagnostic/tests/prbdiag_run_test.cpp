@@ -138,6 +138,18 @@ class PrbdiagRun : public ::testing::Test {
   int last_resets_ = -1;
 };
 
+TEST(DiagKeys, TheKeysCharacterChoosesTheCommand) {
+  struct Case {
+    int c;
+    DiagKey action;
+  };
+  const Case cases[] = {{' ', DiagKey::kPause}, {'s', DiagKey::kProbeKind}, {'O', DiagKey::kProbeKind},
+                        {'l', DiagKey::kProbeKind}, {'z', DiagKey::kZoom}, {'Z', DiagKey::kZoom},
+                        {27, DiagKey::kExit}, {13, DiagKey::kNone}, {'q', DiagKey::kNone},
+                        {0, DiagKey::kNone}};  // extended keys have character 0
+  for (const Case& k : cases) EXPECT_EQ(DiagKeyOf(k.c), k.action) << k.c;
+}
+
 TEST_F(PrbdiagRun, WithoutArgumentsOnlyTheHelpAndTheCardUntouched) {
   Machine("card 0\n");
   on_text_poll = [] { pc::PushKey(13); };
