@@ -1,18 +1,11 @@
 #include "drivers/card/kelpc.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/io.h"
 
 KelPcAddType KelPcAdd[kKelPcCards];
 std::uint8_t CurrentCardMode[kKelPcCards];
-char JexErrMsg[kJexErrMsgSize];
-std::int16_t JexErrNum = 0;
-double LO_FREQUENCY = 40.0e6;
-double RAM_FREQUENCY = 1.25e6;
-double XMT_FREQUENCY = 10.0e6;
 
 namespace {
 
@@ -37,19 +30,7 @@ int AsInt16(std::uint16_t w) { return static_cast<std::int16_t>(w); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------
-// Error text.
-
-void ClearJexErrMsg() { JexErrMsg[0] = '\0'; }
-
-void AppendJexErrMsg(const char* format, ...) {
-  const std::size_t used = strnlen(JexErrMsg, kJexErrMsgSize - 1);
-  JexErrMsg[used] = '\0';
-  va_list args;
-  va_start(args, format);
-  // vsnprintf cuts at the end of the buffer and always terminates.
-  std::vsnprintf(JexErrMsg + used, kJexErrMsgSize - used, format, args);
-  va_end(args);
-}
+// Error entries.
 
 void AddKelPcErrMsg(int card, const char* function, const char* message) {
   AppendJexErrMsg("\n(%1d) Function: %s\n---Error: %s", card, function, message);
@@ -118,8 +99,12 @@ void StartKelPc(int card, int oneShot) {
 void TurnOnRec(int card) { WriteWord(card, kKelPcReceiver, 1); }
 void TurnOffRec(int card) { WriteWord(card, kKelPcReceiver, 0); }
 
-int EnablePcAccess(int card) {
-  WriteControl(card, 0);
+void WriteKelPcRegister(int card, std::uint16_t address, std::uint16_t value) { WriteWord(card, address, value); }
+void WriteKelPcControl(int card, std::uint8_t value) { WriteControl(card, value); }
+std::uint8_t ReadKelPcStatus(int card) { return ReadStatus(card); }
+
+int GainPcAccess(int card, std::uint8_t control, const char* message) {
+  WriteControl(card, control);
   for (int i = 0; i < 1000; ++i) {
     if ((ReadStatus(card) & kKelPcDspHoldsRam) == 0) {
       if (i < 999) return 0;
@@ -127,9 +112,11 @@ int EnablePcAccess(int card) {
     }
     DelayMicroSec(1);
   }
-  AddKelPcErrMsg(card, "EnablePcAccess", "Unable to gain access");
+  AddKelPcErrMsg(card, "EnablePcAccess", message);
   return 1;
 }
+
+int EnablePcAccess(int card) { return GainPcAccess(card, 0, "Unable to gain access"); }
 
 // ---------------------------------------------------------------------------------
 // Data RAM and timing RAM.

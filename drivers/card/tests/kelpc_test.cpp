@@ -9,24 +9,18 @@
 #include "platform/io.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace {
 
 using pc::kelpc::FindKelPcCard;
 using pc::kelpc::KelPcCard;
 
-pc::MachineDescription Describe(const std::string& text) {
-  std::string error;
-  pc::MachineDescription d = pc::MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
-
 class KelPcDriver : public ::testing::Test {
  protected:
   void Use(const std::string& description) {
     scope_.reset();  // one machine at a time: a scope puts back the one it found
-    scope_ = std::make_unique<pc::MachineScope>(Describe(description));
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     scope_->machine().set_port_access_cost(pc::kMicro);
     SetKelPcAddress(0x300);
     ClearJexErrMsg();
@@ -206,28 +200,13 @@ TEST_F(KelPcDriver, RamTestsRunWithoutAskingForTheRamAfterAReset) {
   EXPECT_TRUE(Card(1).violations().empty());
 }
 
-TEST_F(KelPcDriver, ErrorEntriesAccumulateAndStopAtTheBuffersEnd) {
+TEST_F(KelPcDriver, ErrorEntriesAccumulateEachOnItsOwnLine) {
   Use("");
   ClearJexErrMsg();
   AddKelPcErrMsg(2, "TestDataRam", "first");
   AddKelPcErrMsg(5, "TestKelPc", "second");
   EXPECT_STREQ(JexErrMsg,
                "\n(2) Function: TestDataRam\n---Error: first\n(5) Function: TestKelPc\n---Error: second");
-
-  std::string all(JexErrMsg);
-  for (int i = 0; i < 40; ++i) {
-    AddKelPcErrMsg(1, "GetKelPcACSData", "Expected 9 samples, only 0 found");
-    all += "\n(1) Function: GetKelPcACSData\n---Error: Expected 9 samples, only 0 found";
-  }
-  AppendJexErrMsg("\n\n*** JEX Error (%3d): %s", 1000, "more");
-  ASSERT_GT(all.size(), 1023u);
-  EXPECT_EQ(std::string(JexErrMsg), all.substr(0, 1023));
-
-  // A buffer that somebody filled without a terminator is cut, not overrun.
-  std::memset(JexErrMsg, 'x', sizeof JexErrMsg);
-  AddKelPcErrMsg(0, "TestKelPc", "Processor Test Failed");
-  EXPECT_EQ(JexErrMsg[1023], '\0');
-  EXPECT_EQ(std::strlen(JexErrMsg), 1023u);
 }
 
 TEST_F(KelPcDriver, AcsSamplesFromARunningCardAndAShortCount) {
