@@ -1,12 +1,10 @@
 #include "ui/graphics/line_editor.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "test_support/temp_dir.h"
 #include "ui/graphics/file_exists.h"
 #include "ui/graphics/tests/toolkit_test_support.h"
 #include "ui/graphics/window_text.h"
@@ -146,14 +144,12 @@ TEST_F(LineEditorTest, ADefaultLongerThanTheFieldIsCutToIt) {
 class FileExistsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("file-exists-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_ / "SUB");
-    std::ofstream(dir_ / "DATA.JEX") << "x";
-    std::ofstream(dir_ / "empty");
+    std::filesystem::create_directory(dir_.path() / "SUB");
+    dir_.Write("DATA.JEX", "x");
+    dir_.Write("empty", "");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Dos(const char* name) const { return dir_.string() + "\\" + name; }
-  std::filesystem::path dir_;
+  std::string Dos(const char* name) const { return dir_.path().string() + "\\" + name; }
+  testsupport::TempDir dir_;
 };
 
 TEST_F(FileExistsTest, FilesThatOpenForReadingAndNothingElse) {

@@ -1,13 +1,11 @@
 #include "ui/graphics/param_dialog.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "test_support/temp_dir.h"
 #include "ui/graphics/line_editor.h"
 #include "ui/graphics/tests/toolkit_test_support.h"
 #include "ui/graphics/window_text.h"
@@ -27,15 +25,11 @@ class ParamDialogTest : public PopUpTest {
     PopUpTest::SetUp();
     RandomScreen(7);
     before_ = Pixels();
-    dir_ = fs::temp_directory_path() / ("param-dialog-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     old_dir_ = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(dir_.path());
   }
   void TearDown() override {
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
     PopUpTest::TearDown();
   }
   // Runs the dialog with the keys; the screen must come back as it was.
@@ -62,12 +56,7 @@ class ParamDialogTest : public PopUpTest {
     for (const pc::Tone& t : pc::SpeakerLog()) EXPECT_EQ(t, (pc::Tone{3000, 200}));
     return pc::SpeakerLog().size();
   }
-  static std::string Contents(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Contents(const char* name) { return testsupport::ReadFile(name); }
   // The last text row of a window with the dialog's corners as `message` leaves it on
   // an otherwise empty body, for comparison with a shot.
   std::vector<std::uint8_t> WarningRow(std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -90,7 +79,8 @@ class ParamDialogTest : public PopUpTest {
     return Region(shots_.at(shot), Twin.x1, base - Twin.dy + 1, Twin.x2, base - 1);
   }
   std::vector<std::uint8_t> before_;
-  fs::path dir_, old_dir_;
+  testsupport::TempDir dir_;
+  fs::path old_dir_;
 };
 
 TEST_F(ParamDialogTest, RealsAreTakenWithinTheirTolerance) {
