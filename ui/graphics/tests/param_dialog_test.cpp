@@ -141,6 +141,9 @@ TEST_F(ParamDialogTest, IntegersAreTakenWithinTheirLimits) {
         << c.typed;
     EXPECT_EQ(v, c.value) << c.typed;
   }
+  std::int32_t shown = 0;
+  EXPECT_EQ(Ask(kParamInt32, "\"42\" <shot integer> <Enter>", &shown, &min, &max), 0);
+  EXPECT_NE(shots_.at("integer"), before_);
   // 4294967297 would be 1 wrapped to 32 bits.
   for (const char* typed : {"0", "101", "abc", "4294967297", "-4294967295", ""}) {
     pc::ClearSpeakerLog();
@@ -167,7 +170,8 @@ TEST_F(ParamDialogTest, SmallIntegersAreStoredInTheirOwnWidth) {
 
 TEST_F(ParamDialogTest, TextsComePaddedToTheField) {
   char value[65] = "old";
-  EXPECT_EQ(Ask(kParamText, "<End> \"!\" <Enter>", value, nullptr, "Run 3", sizeof value, ""), 0);
+  EXPECT_EQ(Ask(kParamText, "<shot text> <End> \"!\" <Enter>", value, nullptr, "Run 3", sizeof value,
+                "Comment for the run:"), 0);
   // The field spans the window's 33 cells.
   EXPECT_EQ(std::string(value), "Run 3!" + std::string(27, ' '));
   EXPECT_EQ(Ask(kParamText, "<Esc>", value, nullptr, "Run 3", sizeof value, ""), 1);
