@@ -13,6 +13,7 @@
 #include "programs/acquisition/pending.h"
 #include "programs/acquisition/realtime_display.h"
 #include "programs/acquisition/run_state.h"
+#include "ui/graphics/choice_window.h"
 #include "ui/graphics/items.h"
 #include "ui/graphics/key_input.h"
 #include "ui/graphics/screen.h"
@@ -113,8 +114,9 @@ void OpenWindow(std::int16_t state) {
     title = English() ? "Velocity Scale (ft/s)" : "Velocity Scale (cm/s)";
     if (English()) x = 200;
   }
-  OpenMultiChoiceWindow(&HotKeyWindow, x, 390, title, w.list(), *w.index);
-  CurrentState = state;
+  // A window that cannot be opened (no room to save what it covers) leaves the screen
+  // without a window, as if the key had not come.
+  if (OpenMultiChoiceWindow(&HotKeyWindow, x, 390, title, w.list(), *w.index) == 0) CurrentState = state;
 }
 
 void KeyToWindow(std::int16_t key) {

@@ -13,23 +13,6 @@
 #include "probe/velocity_range.h"
 #include "util/strings.h"
 
-void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, const char* Title,
-                           const char* const*, std::int16_t) {
-  std::snprintf(w->Title, sizeof w->Title, "%s", Title);
-  w->X1 = x;
-  w->Y1 = y;
-  w->X2 = static_cast<std::int16_t>(x + 280);
-  w->Y2 = static_cast<std::int16_t>(y + 90);
-  PopUpWindow(w);
-}
-int GetChoice(std::int16_t key, std::int16_t* index, const char* const*, std::int16_t last) {
-  if (key == 13) return 0;
-  if (key == 27) return -1;
-  if (key == 1077) *index = *index == last ? 0 : static_cast<std::int16_t>(*index + 1);
-  if (key == 1075) *index = *index == 0 ? last : static_cast<std::int16_t>(*index - 1);
-  return 1;
-}
-
 WindowFrameType TankViewWindow{};
 void InitTankViewWindow() {
   std::snprintf(TankViewWindow.Title, sizeof TankViewWindow.Title, "%s",

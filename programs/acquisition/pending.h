@@ -9,9 +9,6 @@
 #include "ui/graphics/popup_window.h"
 #include "ui/graphics/screen.h"
 
-void OpenMultiChoiceWindow(PopUpWindowType* w, std::int16_t x, std::int16_t y, const char* Title,
-                           const char* const* List, std::int16_t Current);
-int GetChoice(std::int16_t key, std::int16_t* index, const char* const* List, std::int16_t last);
 
 extern WindowFrameType TankViewWindow;
 void InitTankViewWindow();
