@@ -46,8 +46,8 @@ class OpenDevices {
   // 0, or 1 when the port cannot be opened.
   int OpenOutputPort() {
     if (OpenCommPort(OutputPort, OutputBaudRate, 0, 8, 2, 1, 2048, 128) != 0) return 1;
-    const int port = OutputPort;
-    port_cleanup_ = pc::RegisterCleanup([port] { CloseCommPort(port); });
+    port_ = OutputPort;
+    port_cleanup_ = pc::RegisterCleanup([port = port_] { CloseCommPort(port); });
     ResetCommPort(OutputPort);
     return 0;
   }
@@ -55,9 +55,11 @@ class OpenDevices {
     CloseAdPort();
     Forget(board_cleanup_);
   }
+  // The port that was opened, if one was.
   void CloseOutputPort() {
-    if (!SerialDataOutput) return;
-    CloseCommPort(OutputPort);
+    if (port_ == 0) return;
+    CloseCommPort(port_);
+    port_ = 0;
     Forget(port_cleanup_);
   }
 
@@ -68,6 +70,7 @@ class OpenDevices {
   }
   int board_cleanup_ = -1;
   int port_cleanup_ = -1;
+  int port_ = 0;
 };
 
 // The error text as plain text from the console's top-left cell: on the graphics
