@@ -217,7 +217,7 @@ class Fdq {
     if (RecordingON) CloseRecordingFile();
     ShowErrorText();
     WaitForUserToProceed();
-    pc::closegraph();
+    CloseScreen();
     return kExitError;
   }
 

@@ -4,16 +4,14 @@
 // serial output on a pseudo-terminal.
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "programs/acquisition/serial_output.h"
 #include "programs/acquisition/tests/fdq_fixture.h"
@@ -30,11 +28,10 @@ const std::string kStop = "<A-F10> <Right> <Enter>";
 
 class FdqProgram : public fdq_testing::FdqTest {
  protected:
-  ProgramRun Fdq(const std::string& options, const std::string& keys, long file_size_limit = -1,
-                 const char* clock = "virtual") {
+  ProgramRun Fdq(const std::string& options, const std::string& keys, long file_size_limit = -1) {
     Write("keys.txt", keys);
     ProgramOptions o;
-    o.env = {{"PCSIM_VIDEO", "headless"}, {"PCSIM_CLOCK", clock},
+    o.env = {{"PCSIM_VIDEO", "headless"}, {"PCSIM_CLOCK", "virtual"},
              {"PCSIM_KEYS", (dir().path() / "keys.txt").string()}};
     o.file_size_limit = file_size_limit;
     return RunProgram(FDQ_EXE, {options}, dir().path().string(), o);
@@ -125,43 +122,37 @@ TEST_F(FdqProgram, AFailureBeforeGraphicsWritesItsTextOnTheTerminal) {
   EXPECT_NE(run.out.find("\n\n*** JEX Error: Initializing System"), std::string::npos) << run.out;
 }
 
-// On the real clock, so that the test has time to open the far end while FDQ runs.
+// COM1 on the far end of a pseudo-terminal that the test holds open for the whole run,
+// as a user's terminal program would be.
 TEST_F(FdqProgram, SerialOutputOnAPseudoTerminal) {
   Write("JEXFILE.DEF", "PT HOURLY\r\n");
   Write("JEXSROUT.DEF", "1 115200 ASCII\r\n");
-  Write("keys.txt", "<wait 1500> " + kStop);
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  Write("keys.txt", "<wait 2000> " + kStop);
   ProgramOptions o;
   o.env = {{"PCSIM_VIDEO", "headless"},
+           {"PCSIM_CLOCK", "virtual"},
            {"PCSIM_KEYS", (dir().path() / "keys.txt").string()},
-           {"PCSIM_COM1", "pty"}};
+           {"PCSIM_COM1", slave}};
   std::string received;
-  const ProgramRun run = testsupport::RunProgramWith(
-      FDQ_EXE, {"-gfou"}, dir().path().string(), o, [&](const std::string& err_path) {
-        // The far end's path is the last word of FDQ's first line on standard error.
-        std::string path;
-        for (int tries = 0; tries < 500 && path.empty(); ++tries) {
-          std::istringstream err(testsupport::ReadFile(err_path));
-          std::string line;
-          if (std::getline(err, line) && !err.eof()) path = line.substr(line.rfind(' ') + 1);
-          if (path.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_FALSE(path.empty()) << "no pty path on standard error";
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY);
-        ASSERT_GE(fd, 0) << path;
-        termios t{};
-        ::tcgetattr(fd, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(fd, TCSANOW, &t);
-        for (;;) {
-          pollfd p{fd, POLLIN, 0};
-          if (::poll(&p, 1, 3000) <= 0) break;
-          char buf[4096];
-          const ssize_t n = ::read(fd, buf, sizeof buf);
-          if (n <= 0) break;
-          received.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-      });
+  auto drain = [&](int timeout_ms) {
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, timeout_ms) <= 0) return;
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      received.append(buf, static_cast<std::size_t>(n));
+    }
+  };
+  const ProgramRun run = testsupport::RunProgramWith(FDQ_EXE, {"-gfou"}, dir().path().string(), o,
+                                                     [&](const std::string&) { drain(1000); });
+  drain(100);
+  ::close(master);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const auto rec = Read(JexFiles().at(0));
   std::string want;
@@ -171,7 +162,7 @@ TEST_F(FdqProgram, SerialOutputOnAPseudoTerminal) {
                                        static_cast<std::int32_t>(k), line);
     want.append(line, static_cast<std::size_t>(n));
   }
-  ASSERT_GT(rec->samples.size(), 5u);
+  ASSERT_GT(rec->samples.size(), 15u);
   ASSERT_GE(received.size() + 60, want.size()) << "at most the last line still on its way";
   EXPECT_EQ(received, want.substr(0, received.size()));
 }
