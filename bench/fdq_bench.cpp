@@ -2,18 +2,21 @@
 // a second, recording to an automatic file, ASCII serial output at 115200 baud and the
 // acquisition screen drawn headless.
 //
-//   fdq_bench [--minutes N] [--clock virtual|real] [--baseline S]
+//   fdq_bench [--minutes N] [--clock virtual|real] [--baseline S] [--cards N] [--serial on|off]
 //
 // FDQ runs in this process (option g: no setup menu; u: the cards are left running at
 // the end) for N minutes of machine time (default 10) on a virtual clock (default) or
-// the real one, stopped by a key script. Then the cards go on alone for S seconds of
-// machine time (default a tenth of the run) with nobody reading them: the CPU they take
-// per machine second is the simulator's own cost (the cards' DSP programs and water,
-// the analog board), which is subtracted from the run's CPU per machine second to give
-// FDQ's own share of one core. The serial line's character events stay on FDQ's side of
-// that sum, so the share printed is an upper bound. On the virtual clock machine time
-// moves only with the port accesses and waits, so the loss count there says that the
-// loop reads every ensemble it is given; the real clock adds the host's own speed.
+// the real one, stopped by its keys once the acquisition has run that long. Then the simulator goes on alone for S seconds
+// of machine time (default a tenth of the run): the cards running with nobody reading
+// them and COM1 kept as busy as FDQ kept it. The CPU that takes per machine second is
+// the simulator's own cost (the cards' DSP programs and water, the UART and its line,
+// the time model's waits), which is subtracted from the run's CPU per machine second to
+// give FDQ's own share of one core. On the virtual clock machine time moves only with
+// port accesses and waits, so the loss count there says that the loop reads every
+// ensemble it is given; the real clock adds the host's own speed. (On the real clock the
+// time model spins through waits shorter than 200 us, and a busy 115200-baud line has a
+// character event every 87 us, so the whole process then takes about a core; the
+// baseline takes the same.)
 //
 // Printed: the samples read and recorded against the ensembles the master card made
 // (nothing may be lost), the serial output, and the CPU figures.
@@ -31,7 +34,9 @@
 #include <string>
 
 #include "drivers/errors/jex_err_msg.h"
+#include "drivers/serial/comm.h"
 #include "platform/io.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/kelpc/firmware_install.h"
 #include "platform/kelpc/firmware_kel.h"
@@ -41,11 +46,12 @@
 #include "programs/acquisition/data_file.h"
 #include "programs/acquisition/fdq_program.h"
 #include "programs/acquisition/run_state.h"
+#include "programs/acquisition/serial_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kCards = 8;
+int kCards = 8;  // --cards N
 
 double CpuNow() {
   rusage u{};
@@ -73,10 +79,13 @@ void WriteText(const fs::path& path, const std::string& text) { std::ofstream(pa
 int main(int argc, char** argv) {
   double minutes = 10, baseline = -1;
   std::string clock = "virtual";
+  bool serial = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[i + 1]);
     else if (std::strcmp(argv[i], "--clock") == 0) clock = argv[i + 1];
     else if (std::strcmp(argv[i], "--baseline") == 0) baseline = std::atof(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--serial") == 0) serial = std::strcmp(argv[i + 1], "off") != 0;
+    else if (std::strcmp(argv[i], "--cards") == 0) kCards = std::clamp(std::atoi(argv[i + 1]), 1, 8);
   }
   if (baseline < 0) baseline = minutes * 6;
 
@@ -107,17 +116,31 @@ int main(int argc, char** argv) {
   });
   pc::Machine& m = pc::Machine::Current();
 
-  // Each pass of the loop that finds nothing waits a millisecond, and each pass polls
-  // the keyboard once: the passes that read a sample (100 a second) wait nothing.
-  const long polls = static_cast<long>(minutes * 60000 * 1.1);
+  // The stop (Alt-F10, Right, Enter) once the acquisition has run for the given time,
+  // timed from its first sample.
   pc::ResetKeyboard(pc::KeySources::kNone);
-  pc::UseKeyScript("<wait " + std::to_string(polls) + "> <A-F10> <Right> <Enter>");
+  double first_sample = -1, acquired = 0;
+  bool stopped = false;
+  pc::AddKeySource([&] {
+    if (stopped) return;
+    if (first_sample < 0) {
+      if (SampleNumber > 0) first_sample = MachineSeconds();
+      return;
+    }
+    if (MachineSeconds() - first_sample < minutes * 60) return;
+    acquired = MachineSeconds() - first_sample;
+    pc::PushKey(pc::NamedKeyWord(pc::NamedKey::kF10, pc::kModAlt));
+    pc::PushKey(pc::NamedKeyWord(pc::NamedKey::kRight, 0));
+    pc::PushKey(pc::NamedKeyWord(pc::NamedKey::kEnter, 0));
+    stopped = true;
+  });
 
-  std::printf("fdq_bench: %d laboratory probes at 100 samples per second, recording, ASCII output at\n"
-              "115200 baud, the screen headless, %.1f minutes on the %s clock\n",
-              kCards, minutes, clock.c_str());
+  std::printf("fdq_bench: %d laboratory probe(s) at 100 samples per second, recording, %s,\n"
+              "the screen headless, %.1f minutes on the %s clock\n",
+              kCards, serial ? "ASCII output at 115200 baud" : "no serial output", minutes, clock.c_str());
   std::fflush(stdout);
   char arg0[] = "fdq", arg1[] = "-gfou";
+  if (!serial) std::strcpy(arg1, "-gfu");
   char* args[] = {arg0, arg1, nullptr};
   const double m0 = MachineSeconds(), c0 = CpuNow();
   const int status = FdqMain(2, args);
@@ -135,24 +158,40 @@ int main(int argc, char** argv) {
     records += (static_cast<long long>(entry.file_size()) - header) / record_bytes;
   }
 
-  // The cards alone.
+  // The simulator alone: the cards running unread, and COM1 kept as busy as FDQ kept it
+  // (its transmit ring topped up with whole lines), since on the real clock the time
+  // model spins through the short waits between the characters of a busy line.
+  const long long sent_before = SerialSink::bytes;
+  if (serial) OpenCommPort(1, 115200, 0, 8, 2, 1, 2048, 128);
+  const std::string line(static_cast<std::size_t>(kCards) * 58, '0');
   const double b0 = MachineSeconds(), bc0 = CpuNow();
-  while (MachineSeconds() - b0 < baseline) pc::delay(5);
+  while (MachineSeconds() - b0 < baseline) {
+    if (serial && SerialTransmitRoom(1) >= static_cast<int>(line.size()) + 2) {
+      SendCommInt(1, line.data(), static_cast<int>(line.size()));
+      SendCommInt(1, "\r\n", 2);
+    }
+    pc::delay(5);
+  }
   const double sim_rate = (CpuNow() - bc0) / (MachineSeconds() - b0);
+  const double baseline_baud = (SerialSink::bytes - sent_before) * 10.0 / (MachineSeconds() - b0);
+  CloseCommPort(1);
 
-  std::printf("\nFDQ ended with status %d after %.1f s of machine time\n", status, run_machine);
+  std::printf("\nFDQ ended with status %d after %.1f s of machine time, %.1f s of them acquiring\n",
+              status, run_machine, acquired);
   if (status != 0) std::printf("%s\n", JexErrMsg);
   std::printf("  samples read           %d\n", SampleNumber);
   std::printf("  records in %d file(s)   %lld\n", files, records);
   std::printf("  ensembles of the master %lld (fewest of a card %lld)\n", static_cast<long long>(ensembles),
               static_cast<long long>(fewest));
-  std::printf("  samples lost           %lld (ensembles not read; one may be in flight at the stop)\n",
+  std::printf("  samples lost           %lld (ensembles not read; on the real clock the cards go on\n"
+              "                         while the run closes)\n",
               static_cast<long long>(ensembles - SampleNumber));
-  std::printf("  serial output          %lld bytes, %lld whole lines of %d samples (a line of eight\n"
-              "                         probes is 466 bytes, so 115200 baud carries about one in four)\n",
+  std::printf("  serial output          %lld bytes, %lld whole lines of %d samples (a line is 58 bytes\n"
+              "                         a probe and 2, so 115200 baud carries 1152 per second)\n",
               SerialSink::bytes, SerialSink::lines, SampleNumber);
   std::printf("  CPU, whole process     %.2f %% of one core\n", 100 * run_cpu / run_machine);
-  std::printf("  CPU, simulator alone   %.2f %% (cards running unread, %.0f s)\n", 100 * sim_rate, baseline);
+  std::printf("  CPU, simulator alone   %.2f %% (cards running unread, the line kept busy at %.0f bits/s,\n"
+              "                         %.0f s)\n", 100 * sim_rate, baseline_baud, baseline);
   std::printf("  CPU, FDQ's own share   %.2f %% of one core\n", 100 * (run_cpu / run_machine - sim_rate));
 
   fs::current_path(fs::temp_directory_path());

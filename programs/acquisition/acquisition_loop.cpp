@@ -87,7 +87,7 @@ int AcquisitionPass() {
   if (pc::KeyWaiting())
     ExecuteHotKey();
   else if (!data)
-    pc::delay(1);
+    pc::delay(kIdleWaitMs);
   return 0;
 }
 

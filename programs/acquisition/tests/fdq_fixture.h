@@ -39,6 +39,10 @@ struct Recording {
   std::vector<Sample> samples;
 };
 
+// About `ms` milliseconds of machine time in the acquisition loop without a key: each
+// pass polls the keyboard once, and a pass that finds no data waits 5 ms.
+inline std::string WaitMs(int ms) { return "<wait " + std::to_string(ms / 5) + "> "; }
+
 class FdqTest : public ::testing::Test {
  protected:
   // The built-in machine's analog board, a laboratory card in slot 0 and COM1 on a peer.

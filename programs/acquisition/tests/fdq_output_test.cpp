@@ -56,7 +56,7 @@ class FdqSerialOutput : public FdqTest {
 
 TEST_F(FdqSerialOutput, AsciiLinesOfEverySampleInOrder) {
   Write("JEXSROUT.DEF", "1 115200 ASCII\r\n");
-  ASSERT_EQ(Run("-gfou", "<wait 2000> <A-F10> <Right> <Enter>"), 0);
+  ASSERT_EQ(Run("-gfou", fdq_testing::WaitMs(2000) + "<A-F10> <Right> <Enter>"), 0);
   const auto want = Expected(true);
   const auto got = Sent();
   ASSERT_GT(samples_, 15u);
@@ -75,7 +75,7 @@ TEST_F(FdqSerialOutput, AsciiLinesOfEverySampleInOrder) {
 
 TEST_F(FdqSerialOutput, BinaryFramesOfEverySampleInOrder) {
   Write("JEXSROUT.DEF", "1 38400 BINARY\r\n");
-  ASSERT_EQ(Run("-gfou", "<wait 2000> <A-F10> <Right> <Enter>"), 0);
+  ASSERT_EQ(Run("-gfou", fdq_testing::WaitMs(2000) + "<A-F10> <Right> <Enter>"), 0);
   const auto want = Expected(false);
   const auto got = Sent();
   ASSERT_GT(samples_, 15u);
@@ -90,7 +90,7 @@ TEST_F(FdqSerialOutput, AfterABurstSamplesStillGoOutButAreNotRecorded) {
     d.RecordingMode = 1;
     d.SampPerRun = 5;
   });
-  ASSERT_EQ(Run("-gfou", "<wait 3000> <A-F10> <Right> <Enter>"), 0);
+  ASSERT_EQ(Run("-gfou", fdq_testing::WaitMs(3000) + "<A-F10> <Right> <Enter>"), 0);
   EXPECT_EQ(Read(JexFiles().at(0))->samples.size(), 5u);
   EXPECT_GT(Sent().size(), 20u * (6 + 28)) << "every sample read is sent";
 }

@@ -49,7 +49,7 @@ class FdqProgram : public fdq_testing::FdqTest {
 TEST_F(FdqProgram, ARecordingThatTheExportProgramsRead) {
   Write("JEXFILE.DEF", "EX HOURLY\r\n");
   SaveUser([](UserSetupType& u) { u.AdOn = 1; });
-  const ProgramRun run = Fdq("-gfu", "<wait 2000> <F7> <wait 1000> " + kStop);
+  const ProgramRun run = Fdq("-gfu", fdq_testing::WaitMs(2000) + "<F7> " + fdq_testing::WaitMs(1000) + kStop);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const auto files = JexFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -84,7 +84,7 @@ constexpr long kHeader = 578, kFlush = 76 * 20;
 TEST_F(FdqProgram, ADiskThatFillsDuringTheRunKeepsWhatWasWrittenAndEndsWithOne) {
   Write("JEXFILE.DEF", "DF HOURLY\r\n");
   const long limit = kHeader + 2 * kFlush + 700;  // the third flush does not fit
-  const ProgramRun run = Fdq("-gfu", "<wait 60000> " + kStop, limit);
+  const ProgramRun run = Fdq("-gfu", fdq_testing::WaitMs(60000) + kStop, limit);
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   const auto files = JexFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(FdqProgram, SerialOutputOnAPseudoTerminal) {
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
   const std::string slave = ::ptsname(master);
-  Write("keys.txt", "<wait 2000> " + kStop);
+  Write("keys.txt", fdq_testing::WaitMs(2000) + kStop);
   ProgramOptions o;
   o.env = {{"PCSIM_VIDEO", "headless"},
            {"PCSIM_CLOCK", "virtual"},

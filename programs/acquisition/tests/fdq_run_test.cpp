@@ -15,9 +15,7 @@ namespace {
 using fdq_testing::FdqTest;
 namespace fs = std::filesystem;
 
-// About N ms of machine time with no key: the loop waits a millisecond whenever a pass
-// finds neither data nor a key, and each pass polls the keyboard once.
-std::string Wait(int ms) { return "<wait " + std::to_string(ms) + "> "; }
+std::string Wait(int ms) { return fdq_testing::WaitMs(ms); }
 const std::string kStop = "<A-F10> <Right> <Enter> ";
 
 class FdqRun : public FdqTest {};
