@@ -1,5 +1,6 @@
 #include "platform/console_device.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,7 +40,10 @@ ConsoleOutput ConsoleDevice::FromEnvironment(bool headless) {
   return headless ? ConsoleOutput::kHeadless : ConsoleOutput::kTerminal;
 }
 
-ConsoleDevice::ConsoleDevice(ConsoleOutput output, int fd) : output_(output), fd_(fd) {}
+ConsoleDevice::ConsoleDevice(ConsoleOutput output, int fd) : output_(output), fd_(fd) {
+  termios t{};
+  onlcr_ = tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0;
+}
 
 ConsoleDevice::~ConsoleDevice() { Finish(); }
 
@@ -75,7 +79,7 @@ void ConsoleDevice::WriteStd(const char* bytes, std::size_t n) {
       // A DOS text stream ends its lines with CR LF.
       screen_.PutTeletype('\r');
       screen_.PutTeletype('\n');
-      if (in_line) line_ += "\r\n";
+      if (in_line) line_ += onlcr_ ? "\n" : "\r\n";
       continue;
     }
     const int column = screen_.cursor_x();

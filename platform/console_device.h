@@ -58,6 +58,7 @@ class ConsoleDevice {
   ConsoleOutput output_;
   int fd_;
   bool full_screen_ = false;
+  bool onlcr_ = false;  // the terminal turns "\n" into CR LF itself
   bool finished_ = false;
   int cursor_type_ = 2;
   std::unique_ptr<TerminalRenderer> renderer_;
