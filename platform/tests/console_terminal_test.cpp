@@ -98,6 +98,7 @@ class DemoOnATerminal : public ::testing::Test {
 TEST_F(DemoOnATerminal, StreamsInLineThenTakesTheScreenAndEndsCleanlyOnEnter) {
   ASSERT_TRUE(session_.started());
   ASSERT_TRUE(session_.WaitFor("proceed>")) << session_.shown();
+  ASSERT_TRUE(session_.WaitForRawMode());
   session_.Type("x\r");
   EXPECT_EQ(session_.Wait(), 0) << session_.shown();
   EXPECT_TRUE(session_.SettingsRestored());
@@ -116,6 +117,7 @@ TEST_F(DemoOnATerminal, StreamsInLineThenTakesTheScreenAndEndsCleanlyOnEnter) {
 
 TEST_F(DemoOnATerminal, CtrlCEndsItWithStatus130AndTheTerminalRestored) {
   ASSERT_TRUE(session_.WaitFor("proceed>"));
+  ASSERT_TRUE(session_.WaitForRawMode());
   session_.Type("\x03");
   EXPECT_EQ(session_.Wait(), 130) << session_.shown();
   EXPECT_TRUE(session_.SettingsRestored());

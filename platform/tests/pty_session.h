@@ -82,6 +82,17 @@ class PtySession {
       Pump(50);
     }
   }
+  // Waits until the program reads the terminal key by key (raw mode): what is typed
+  // before that is taken by the terminal's line editing, as a user's early keys are.
+  bool WaitForRawMode(double seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      termios now{};
+      if (tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) == 0) return true;
+      if (exited_ || std::chrono::steady_clock::now() > until) return false;
+      Pump(10);
+    }
+  }
   void Type(const std::string& keys) {
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE();
   }

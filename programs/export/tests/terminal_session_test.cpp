@@ -21,6 +21,7 @@ TEST(ExporterOnATerminal, EnterAtThePromptEndsWithStatusZeroAndTheTerminalRestor
     SCOPED_TRACE(c.name);
     pc::testing::PtySession session(c.exe, {});
     ASSERT_TRUE(session.WaitFor("<Press ENTER to proceed>")) << session.shown();
+    ASSERT_TRUE(session.WaitForRawMode());
     session.Type("\r");
     EXPECT_EQ(session.Wait(), 0) << session.shown();
     EXPECT_TRUE(session.SettingsRestored());
@@ -33,6 +34,7 @@ TEST(ExporterOnATerminal, CtrlCAtThePromptEndsWithStatus130AndTheTerminalRestore
     SCOPED_TRACE(c.name);
     pc::testing::PtySession session(c.exe, {});
     ASSERT_TRUE(session.WaitFor("<Press ENTER to proceed>")) << session.shown();
+    ASSERT_TRUE(session.WaitForRawMode());
     session.Type("ab\x03");
     EXPECT_EQ(session.Wait(), 130) << session.shown();
     EXPECT_TRUE(session.SettingsRestored());
