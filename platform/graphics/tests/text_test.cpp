@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/pc_charset.h"
 #include "platform/graphics/tests/graphics_test_support.h"
+#include "test_support/temp_dir.h"
 
 namespace pc::testing {
 namespace {
@@ -83,6 +83,59 @@ TEST_F(TextTest, StrokedCapitalsSpanTopToBaseLine) {
   EXPECT_LE(b.x1, 100 + textwidth("MH"));
 }
 
+// At sizes 1 and 2 the triplex face is drawn with single strokes on its own metrics: a
+// stem is one pixel wide, where the triple strokes fill a letter in.
+TEST_F(TextTest, SmallTriplexIsDrawnWithSingleStrokes) {
+  settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+  setcolor(12);
+
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+  outtextxy(100, 100, "l");
+  const Box l = BoxOf(12);
+  EXPECT_EQ(l.x1, l.x0);  // one column
+  EXPECT_EQ(l.y0, 94);
+  EXPECT_EQ(l.y1, 100);
+  // The metrics stay the triplex font's.
+  EXPECT_EQ(textwidth("M"), 8);
+  EXPECT_EQ(textwidth("l"), 4);
+  EXPECT_EQ(textheight("M"), 7);
+
+  cleardevice();
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  outtextxy(100, 100, "l");
+  const Box big = BoxOf(12);
+  EXPECT_GE(big.x1 - big.x0, 3);  // serifs and triple stems from size 3 on
+}
+
+TEST_F(TextTest, SmallTriplexDescendersStayNextToTheBaseLine) {
+  settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+  setcolor(12);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+  outtextxy(100, 100, "p");
+  EXPECT_EQ(BoxOf(12).y1, 101);
+  cleardevice();
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+  outtextxy(100, 100, "p");
+  EXPECT_EQ(BoxOf(12).y1, 104);  // the full descender
+}
+
+TEST_F(TextTest, EveryTriplexLetterAdvancesPastItsStrokes) {
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+  EXPECT_GT(textwidth("J"), 3);  // the font file gives J no width of its own
+  EXPECT_EQ(textwidth("JEX"), textwidth("J") + textwidth("EX"));
+  FontError e{};
+  auto triplex = LoadStrokeFont(kTriplexFontFile, 1.0, &e);
+  ASSERT_TRUE(triplex);
+  for (int c = 33; c < 127; ++c) {
+    const StrokeGlyph& g = triplex->glyphs[static_cast<std::size_t>(c)];
+    for (const auto& stroke : g.strokes)
+      for (const auto& point : stroke) {
+        EXPECT_GE(point[0], g.left) << char(c);
+        EXPECT_LT(point[0], g.right) << char(c);
+      }
+  }
+}
+
 TEST_F(TextTest, VerticalTextRunsUpwards) {
   settextstyle(DEFAULT_FONT, VERT_DIR, 1);
   settextjustify(LEFT_TEXT, BOTTOM_TEXT);
@@ -157,21 +210,18 @@ TEST(HersheyText, GlyphsMayContinueOnTheNextLine) {
 class MissingFontTest : public GraphicsTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fonts-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     for (const char* f : {kBitmapFontFile, kConsoleFontFile})
       std::filesystem::copy_file(FindFontFile(f), dir_ / f,
                                  std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(dir_ / kSmallFontFile) << "not a font\n";
-    setenv("PCSIM_FONT_PATH", dir_.c_str(), 1);
+    dir_.Write(kSmallFontFile, "not a font\n");
+    setenv("PCSIM_FONT_PATH", dir_.path().c_str(), 1);
     GraphicsTest::SetUp();
   }
   void TearDown() override {
     GraphicsTest::TearDown();
     unsetenv("PCSIM_FONT_PATH");
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(MissingFontTest, AStrokedFontThatCannotBeReadLeavesTheBitmapFont) {
