@@ -64,6 +64,13 @@ class ConsoleDevice {
   std::unique_ptr<TerminalRenderer> renderer_;
   std::string line_;  // translated bytes for the terminal, written per call
   long long last_present_ms_ = 0;
+  // What the last picture sent showed.
+  struct Shown {
+    std::uint64_t changes = ~std::uint64_t{0};
+    int x = 0, y = 0, cursor_type = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
 };
 
 // The current machine's console.
