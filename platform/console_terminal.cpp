@@ -46,7 +46,10 @@ std::unique_ptr<TerminalRenderer> TerminalRenderer::Open(int fd, const char* ter
   if (setupterm(term, fd, &err) != 0) return nullptr;  // OK is 0
   auto caps = std::make_unique<Caps>();
   caps->cup = Cap("cup");
-  if (caps->cup.empty()) return nullptr;
+  if (caps->cup.empty()) {
+    if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
+    return nullptr;
+  }
   caps->clear = Cap("clear");
   caps->sgr0 = Cap("sgr0");
   caps->setaf = Cap("setaf");
@@ -59,6 +62,8 @@ std::unique_ptr<TerminalRenderer> TerminalRenderer::Open(int fd, const char* ter
   caps->xenl = tigetflag("xenl") > 0;
   if (const int c = tigetnum("cols"); c > 0) caps->default_cols = c;
   if (const int l = tigetnum("lines"); l > 0) caps->default_lines = l;
+  // Everything needed is copied out: the description itself goes.
+  if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
   termios t{};
   if (tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0) caps->line_end = "\n";
   return std::unique_ptr<TerminalRenderer>(new TerminalRenderer(fd, std::move(caps)));
