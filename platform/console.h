@@ -100,7 +100,7 @@ void StdFlush();
 // A waiting key? (a service point, as KeyWaiting).
 bool kbhit();
 // Takes one key without echo: its character, or 0 for an extended key, whose scan
-// code the next call returns.
+// code the next call returns. Ctrl+C is DOS's break (ConsoleBreak below).
 int getch();
 
 // --- for tests and the headless screen
