@@ -53,8 +53,6 @@ class WriterTest : public ::testing::Test {
     for (auto& w : JexADDat) w = 0;
     EventCounter = 0;
     RecordADDat = 0;
-    RecordCompDat = 0;
-    RecordSensorDat = 0;
     DataBufferIsEmpty = 0;
     DataFilePrefix[0] = '\0';
     DataFilePartition = 0;
