@@ -1,6 +1,6 @@
 #include "programs/export/jexread/args.h"
 
-namespace jexargs {
+namespace jexport {
 
 Scan ScanDecimal(const char* text, std::int64_t lo, std::int64_t hi, std::int64_t* value) {
   const char* p = text;
@@ -31,4 +31,4 @@ Scan ScanDecimal(const char* text, std::int64_t lo, std::int64_t hi, std::int64_
   return Scan::kConverted;
 }
 
-}  // namespace jexargs
+}  // namespace jexport

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace jexargs {
+namespace jexport {
 
 enum class Scan { kConverted, kNoNumber, kOutOfRange };
 
@@ -15,4 +15,4 @@ enum class Scan { kConverted, kNoNumber, kOutOfRange };
 // *value unchanged, as does kNoNumber.
 Scan ScanDecimal(const char* text, std::int64_t lo, std::int64_t hi, std::int64_t* value);
 
-}  // namespace jexargs
+}  // namespace jexport

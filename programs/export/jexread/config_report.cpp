@@ -10,10 +10,9 @@
 #include "util/safe_output_file.h"
 #include "util/datetime.h"
 
-namespace jexexport {
+namespace jexport {
 namespace {
 
-using jexread::JexReader;
 
 // Formatted text whose line feeds become CR LF.
 class DosText {
@@ -160,7 +159,7 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
 
 namespace {
 
-void PrintHelp(jexcon::Console& con) {
+void PrintHelp(Console& con) {
   con.Print("                          Program: READHDR    (Ver 4.0)");
   con.Print("\n\n  Extracts Configuration and Setup information from an JEX data file ");
   con.Print("\n  and writes them to an ascii file. See JEX User Manual for a detail ");
@@ -176,11 +175,11 @@ void PrintHelp(jexcon::Console& con) {
 
 }  // namespace
 
-int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
+int RunReadHdr(int argc, const char* const* argv, Console& con) {
   const int nargs = argc - 1;
   if (nargs <= 0) {
     PrintHelp(con);
-    jexcon::WaitForUserToProceed(con);
+    WaitForUserToProceed(con);
     return 0;
   }
   if (nargs > 2) {
@@ -202,11 +201,11 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
   }
 
   const int header = reader.ReadJexConf();
-  if (header == jexread::kReadError) {
+  if (header == kReadError) {
     PrintReadError(con, data_name);
     return EndWithPrompt(con);
   }
-  if (header != jexread::kReadOk) {
+  if (header != kReadOk) {
     PrintIncompleteHeader(con, data_name);
     report.AbandonEmpty();
     return EndWithPrompt(con);
@@ -238,4 +237,4 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
   return 0;
 }
 
-}  // namespace jexexport
+}  // namespace jexport

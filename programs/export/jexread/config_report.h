@@ -12,7 +12,7 @@
 #include "programs/export/jexread/console.h"
 #include "programs/export/jexread/jex_reader.h"
 
-namespace jexexport {
+namespace jexport {
 
 // What the report needs beyond the header.
 struct ReportFacts {
@@ -21,11 +21,11 @@ struct ReportFacts {
 };
 
 // The report as DOS text (CR LF between lines, no final line end).
-std::string ShowJexUserSetup(const jexread::JexReader& reader, const ReportFacts& facts);
+std::string ShowJexUserSetup(const JexReader& reader, const ReportFacts& facts);
 
 // One slot's distances to the boundary, as the report writes them after its "%5d".
 std::string BoundaryDistances(const JexCtlType& ctl, std::int8_t probe_type, bool metric);
 
-int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con);
+int RunReadHdr(int argc, const char* const* argv, Console& con);
 
-}  // namespace jexexport
+}  // namespace jexport

@@ -9,7 +9,7 @@
 
 #include "platform/std_input.h"
 
-namespace jexcon {
+namespace jexport {
 namespace {
 
 void WriteStdout(std::string_view text) {
@@ -126,4 +126,4 @@ void WaitForUserToProceed(Console& console) {
   (void)pc::ReadStandardInputChar();
 }
 
-}  // namespace jexcon
+}  // namespace jexport

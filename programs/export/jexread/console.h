@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace jexcon {
+namespace jexport {
 
 class Console {
  public:
@@ -70,4 +70,4 @@ class Console {
 // at once).
 void WaitForUserToProceed(Console& console);
 
-}  // namespace jexcon
+}  // namespace jexport

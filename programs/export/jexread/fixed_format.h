@@ -22,7 +22,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace jexfmt {
+namespace jexport {
 
 constexpr int kMaxFixedChars = 400;  // "%*.*f" of any double with width and precision <= 40
 
@@ -471,4 +471,4 @@ class SmallTextTable {
   std::uint64_t entries_[256] = {};
 };
 
-}  // namespace jexfmt
+}  // namespace jexport

@@ -7,10 +7,9 @@
 #include "programs/export/jexread/export_common.h"
 #include "programs/export/jexread/sample_lines.h"
 
-namespace jexexport {
+namespace jexport {
 namespace {
 
-using jexread::JexReader;
 
 struct MemberInfo {
   const char* name;
@@ -63,7 +62,7 @@ const MemberInfo& Info(Member m) {
   return kQual;
 }
 
-void PrintHelp(jexcon::Console& con, Member m) {
+void PrintHelp(Console& con, Member m) {
   const MemberInfo& info = Info(m);
   for (const char* line : info.program_lines) con.Print(line);
   if (m == Member::kReadAnlg) {
@@ -107,18 +106,18 @@ enum class Stop { kDone, kEndOfFile, kReadError, kWriteError };
 // records at a time. The counter is updated once for each run of records read, to the
 // number of the last one; *current is where the export stopped (last when done).
 template <class Groups>
-Stop ExportSamples(const Groups& groups, JexReader& r, SafeOutputFile& out, jexcon::Console& con,
+Stop ExportSamples(const Groups& groups, JexReader& r, SafeOutputFile& out, Console& con,
                    std::int64_t first, std::int64_t last, double time, double time_step,
                    std::int64_t* current) {
-  jexlines::LineFrame frame(r);
+  LineFrame frame(r);
   const auto record = static_cast<std::size_t>(r.SampleLength);
   std::int64_t next = first;
-  char* p = out.Space(jexlines::kMaxLineBytes);
+  char* p = out.Space(kMaxLineBytes);
   if (p == nullptr) {
     *current = next;
     return Stop::kWriteError;
   }
-  const char* limit = out.SpaceEnd() - jexlines::kMaxLineBytes;
+  const char* limit = out.SpaceEnd() - kMaxLineBytes;
   while (next <= last) {
     std::size_t count = 0;
     const std::uint8_t* rec = r.FpJex.NextRecords(record, static_cast<std::size_t>(last - next + 1), &count);
@@ -130,7 +129,7 @@ Stop ExportSamples(const Groups& groups, JexReader& r, SafeOutputFile& out, jexc
     for (std::size_t i = 0; i < count; ++i, rec += record) {
       if (p > limit) {
         out.Advance(p);
-        p = out.Space(jexlines::kMaxLineBytes);
+        p = out.Space(kMaxLineBytes);
         if (p == nullptr) {
           *current = next + static_cast<std::int64_t>(i);
           return Stop::kWriteError;
@@ -148,7 +147,7 @@ Stop ExportSamples(const Groups& groups, JexReader& r, SafeOutputFile& out, jexc
 }
 
 // The end-of-file message: the output is complete as far as the file went.
-int EndOfFile(jexcon::Console& con, SafeOutputFile& out, const std::string& output_name,
+int EndOfFile(Console& con, SafeOutputFile& out, const std::string& output_name,
               std::int64_t samples) {
   if (!out.Commit()) {
     PrintWriteError(con, output_name);
@@ -161,12 +160,12 @@ int EndOfFile(jexcon::Console& con, SafeOutputFile& out, const std::string& outp
 
 }  // namespace
 
-int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Console& con) {
+int RunSampleExporter(Member m, int argc, const char* const* argv, Console& con) {
   const MemberInfo& info = Info(m);
   const int nargs = argc - 1;
   if (nargs <= 0) {
     PrintHelp(con, m);
-    jexcon::WaitForUserToProceed(con);
+    WaitForUserToProceed(con);
     return 0;
   }
   if (nargs != 1 && nargs != 2 && nargs != 3 && nargs != 5) {
@@ -182,9 +181,9 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
     const std::string word = UpperCase(argv[3]);
     if (word != "ALL") {
       std::int64_t v = 0;
-      const auto scan = jexargs::ScanDecimal(word.c_str(), INT16_MIN, INT16_MAX, &v);
-      if (scan == jexargs::Scan::kConverted) selection = static_cast<int>(v);
-      if (scan != jexargs::Scan::kConverted || v < 0 || v > 7) {
+      const auto scan = ScanDecimal(word.c_str(), INT16_MIN, INT16_MAX, &v);
+      if (scan == Scan::kConverted) selection = static_cast<int>(v);
+      if (scan != Scan::kConverted || v < 0 || v > 7) {
         if (m == Member::kReadAnlg)
           con.Printf("\n\n*** ERROR: Invalid A/D channel number: %d ***", selection);
         else
@@ -197,8 +196,8 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
   std::int64_t first = 1;
   std::int64_t last = 999999999;
   if (nargs == 5) {
-    const bool ok = jexargs::ScanDecimal(argv[4], INT32_MIN, INT32_MAX, &first) == jexargs::Scan::kConverted &&
-                    jexargs::ScanDecimal(argv[5], INT32_MIN, INT32_MAX, &last) == jexargs::Scan::kConverted;
+    const bool ok = ScanDecimal(argv[4], INT32_MIN, INT32_MAX, &first) == Scan::kConverted &&
+                    ScanDecimal(argv[5], INT32_MIN, INT32_MAX, &last) == Scan::kConverted;
     if (!ok || first < 1 || last < first) {
       con.Print("\n\n*** INVALID range of samples to extract ***");
       return EndWithHintLines(con, info.name);
@@ -219,12 +218,12 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
   }
 
   const int header = reader.ReadJexConf();
-  if (header == jexread::kReadError) {
+  if (header == kReadError) {
     PrintReadError(con, data_name);
     out.Discard();
     return EndWithPrompt(con);
   }
-  if (header != jexread::kReadOk) {
+  if (header != kReadOk) {
     PrintIncompleteHeader(con, data_name);
     out.AbandonEmpty();
     return EndWithPrompt(con);
@@ -284,7 +283,7 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
 
   con.Print("\nExtracting Sample:");
   con.MarkCounter();
-  jexlines::Selection groups;
+  Selection groups;
   if (selection >= 0) {
     groups.index[groups.count++] = selection;
   } else if (m == Member::kReadAnlg) {
@@ -296,24 +295,24 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
   Stop stop = Stop::kDone;
   switch (m) {
     case Member::kReadSpd:
-      stop = ExportSamples(jexlines::VelocityGroups(reader, groups, vel_scale_fact), reader, out, con, first, last,
+      stop = ExportSamples(VelocityGroups(reader, groups, vel_scale_fact), reader, out, con, first, last,
                            time, time_step, &current);
       break;
     case Member::kReadEcho:
     case Member::kReadQual:
-      stop = ExportSamples(jexlines::ByteGroups(reader, groups, m == Member::kReadEcho ? jexdat::kAmp : jexdat::kCm),
+      stop = ExportSamples(ByteGroups(reader, groups, m == Member::kReadEcho ? jexdat::kAmp : jexdat::kCm),
                            reader, out, con, first, last, time, time_step, &current);
       break;
     case Member::kReadSig:
-      stop = ExportSamples(jexlines::ByteGroups::SignalToNoise(reader, groups), reader, out, con, first, last, time,
+      stop = ExportSamples(ByteGroups::SignalToNoise(reader, groups), reader, out, con, first, last, time,
                            time_step, &current);
       break;
     case Member::kReadAux:
-      stop = ExportSamples(jexlines::AuxGroups(reader, groups), reader, out, con, first, last, time, time_step,
+      stop = ExportSamples(AuxGroups(reader, groups), reader, out, con, first, last, time, time_step,
                            &current);
       break;
     case Member::kReadAnlg:
-      stop = ExportSamples(jexlines::AnalogGroups(reader, groups), reader, out, con, first, last, time, time_step,
+      stop = ExportSamples(AnalogGroups(reader, groups), reader, out, con, first, last, time, time_step,
                            &current);
       break;
   }
@@ -338,4 +337,4 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
   return 0;
 }
 
-}  // namespace jexexport
+}  // namespace jexport

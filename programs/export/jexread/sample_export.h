@@ -12,11 +12,11 @@
 
 #include "programs/export/jexread/console.h"
 
-namespace jexexport {
+namespace jexport {
 
 enum class Member { kReadAux, kReadSig, kReadSpd, kReadEcho, kReadAnlg, kReadQual };
 
 // Runs one member with the program's argc/argv (argv[0] is the program's own name).
-int RunSampleExporter(Member member, int argc, const char* const* argv, jexcon::Console& con);
+int RunSampleExporter(Member member, int argc, const char* const* argv, Console& con);
 
-}  // namespace jexexport
+}  // namespace jexport

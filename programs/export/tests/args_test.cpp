@@ -5,7 +5,7 @@
 
 namespace {
 
-using jexargs::Scan;
+using jexport::Scan;
 
 TEST(ScanDecimal, ReadsAsScanfAndRefusesWhatDoesNotFit) {
   struct Case {
@@ -25,14 +25,14 @@ TEST(ScanDecimal, ReadsAsScanfAndRefusesWhatDoesNotFit) {
   };
   for (const Case& c : cases) {
     std::int64_t v = 0;
-    EXPECT_EQ(jexargs::ScanDecimal(c.text, INT32_MIN, INT32_MAX, &v), c.result) << c.text;
+    EXPECT_EQ(jexport::ScanDecimal(c.text, INT32_MIN, INT32_MAX, &v), c.result) << c.text;
     EXPECT_EQ(v, c.value) << c.text;
   }
   std::int64_t v = 0;
-  EXPECT_EQ(jexargs::ScanDecimal("32768", INT16_MIN, INT16_MAX, &v), Scan::kOutOfRange);
-  EXPECT_EQ(jexargs::ScanDecimal("-9223372036854775808", INT64_MIN, INT64_MAX, &v), Scan::kConverted);
+  EXPECT_EQ(jexport::ScanDecimal("32768", INT16_MIN, INT16_MAX, &v), Scan::kOutOfRange);
+  EXPECT_EQ(jexport::ScanDecimal("-9223372036854775808", INT64_MIN, INT64_MAX, &v), Scan::kConverted);
   EXPECT_EQ(v, INT64_MIN);
-  EXPECT_EQ(jexargs::ScanDecimal("9223372036854775808", INT64_MIN, INT64_MAX, &v), Scan::kOutOfRange);
+  EXPECT_EQ(jexport::ScanDecimal("9223372036854775808", INT64_MIN, INT64_MAX, &v), Scan::kOutOfRange);
 }
 
 }  // namespace

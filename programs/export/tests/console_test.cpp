@@ -15,7 +15,7 @@ struct Captured {
 TEST(Console, OutputThatIsNoTerminalGetsTheCounterOnceAtItsFinalValue) {
   Captured cap;
   {
-    jexcon::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, false,
+    jexport::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, false,
                         [] { return 0.0; });
     con.Print("\nExtracting Sample:");
     con.MarkCounter();
@@ -29,7 +29,7 @@ TEST(Console, OutputThatIsNoTerminalGetsTheCounterOnceAtItsFinalValue) {
 TEST(Console, TerminalRedrawsInPlaceAtMostTwentyFiveTimesASecond) {
   Captured cap;
   double now = 0;
-  jexcon::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, true,
+  jexport::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, true,
                       [&] { return now; });
   con.Print("\nab");
   con.Print("\nExtracting Sample:");
@@ -45,14 +45,14 @@ TEST(Console, TerminalRedrawsInPlaceAtMostTwentyFiveTimesASecond) {
   for (std::size_t p = cap.text.find(move); p != std::string::npos; p = cap.text.find(move, p + 1))
     ++redraws;
   EXPECT_GE(redraws, 2);
-  EXPECT_LE(redraws, jexcon::Console::kRedrawsPerSecond + 2);
+  EXPECT_LE(redraws, jexport::Console::kRedrawsPerSecond + 2);
   EXPECT_EQ(cap.text.substr(0, 21), "\nab\nExtracting Sample");
   EXPECT_EQ(cap.text.substr(cap.text.size() - move.size() - 8), move + " 1000000");
 }
 
 TEST(Console, TextAfterTheCounterFollowsItsFinalValue) {
   Captured cap;
-  jexcon::Console con([&](std::string_view s) { cap.text += s; }, true, [] { return 0.0; });
+  jexport::Console con([&](std::string_view s) { cap.text += s; }, true, [] { return 0.0; });
   con.Print("X:");
   con.MarkCounter();
   con.UpdateCounter(1);
