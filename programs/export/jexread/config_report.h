@@ -11,6 +11,7 @@
 
 #include "programs/export/jexread/console.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "programs/export/jexread/options.h"
 
 namespace jexport {
 
@@ -26,6 +27,10 @@ std::string ShowJexUserSetup(const JexReader& reader, const ReportFacts& facts);
 // One slot's distances to the boundary, as the report writes them after its "%5d".
 std::string BoundaryDistances(const JexCtlType& ctl, std::int8_t probe_type, bool metric);
 
+// The program with its argc/argv: the help screen, a refusal of the command line, or
+// RunReport.
 int RunReadHdr(int argc, const char* const* argv, Console& con);
+// One report as the options say; returns the exit status.
+int RunReport(const ReportOptions& options, Console& con);
 
 }  // namespace jexport

@@ -42,10 +42,4 @@ void PrintWriteError(Console& con, const std::string& output_name) {
   con.Printf("\n\n*** ERROR: Cannot write output data file: %s ***", output_name.c_str());
 }
 
-std::string UpperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace jexport

@@ -36,7 +36,4 @@ void PrintWriteError(Console& con, const std::string& output_name);
 // The output files: a large buffer, no flush to the disk (a table is rewritten at will).
 inline constexpr SafeOutputFile::Options kOutputOptions{.sync = false, .buffer_bytes = 1 << 20};
 
-// Upper-cases ASCII letters.
-std::string UpperCase(std::string s);
-
 }  // namespace jexport
