@@ -11,6 +11,7 @@
 
 #include "programs/export/jexread/fixed_format.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "util/byte_order.h"
 
 namespace jexport {
 
@@ -22,21 +23,6 @@ struct Selection {
   int count = 0;
   int index[8] = {};
 };
-
-// Little-endian fields of a record, each read with one load.
-inline std::uint16_t Le16(const std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::big) v = static_cast<std::uint16_t>(v << 8 | v >> 8);
-  return v;
-}
-inline std::int16_t LeI16(const std::uint8_t* p) { return static_cast<std::int16_t>(Le16(p)); }
-inline float LeF32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return std::bit_cast<float>(v);
-}
 
 // "%2d" of a slot or channel number 0 to 7.
 inline char* PutLabel(char* p, int index) {
@@ -164,14 +150,14 @@ class AuxGroups {
       p = PutLabel(p, slot_[k]);
       if (comp_) {
         const std::uint8_t* c = rec + comp_at_[k];
-        p = PutFixedT<8, 1>(p, LeI16(c) * 0.1);
-        p = PutFixedT<8, 1>(p, LeI16(c + 2) * 0.1);
-        p = PutFixedT<8, 1>(p, LeI16(c + 4) * 0.1);
+        p = PutFixedT<8, 1>(p, GetLeI16(c) * 0.1);
+        p = PutFixedT<8, 1>(p, GetLeI16(c + 2) * 0.1);
+        p = PutFixedT<8, 1>(p, GetLeI16(c + 4) * 0.1);
       }
       if (sensor_) {
         const std::uint8_t* t = rec + sensor_at_[k];
-        p = PutFixedT<7, 2>(p, LeI16(t) * 0.01);
-        const double press = static_cast<double>(LeF32(t + 2)) * press_scale_ + press_offset_;
+        p = PutFixedT<7, 2>(p, GetLeI16(t) * 0.01);
+        const double press = static_cast<double>(GetLeF32(t + 2)) * press_scale_ + press_offset_;
         p = PutFixedT<9, 3>(p, press);
       }
     }
@@ -202,7 +188,7 @@ class AnalogGroups {
   [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec) const {
     for (int k = 0; k < count_; ++k) {
       p = PutLabel(p, channel_[k]);
-      p = PutUnsignedT<6>(p, Le16(rec + at_[k]));
+      p = PutUnsignedT<6>(p, GetLe16(rec + at_[k]));
     }
     return p;
   }
@@ -224,7 +210,7 @@ class LineFrame {
     p[0] = '\r';
     p[1] = '\n';
     p = time_.Put(p + 2, time);
-    p = PutUnsignedT<4>(p, Le16(rec + event_at_));
+    p = PutUnsignedT<4>(p, GetLe16(rec + event_at_));
     return groups.Put(p, rec);
   }
 
