@@ -40,14 +40,14 @@ TEST(Console, TerminalRedrawsInPlaceAtMostTwentyFiveTimesASecond) {
     con.UpdateCounter(i);
   }
   con.Flush();
-  const std::string move = "\r\x1b[18C";
+  // Each redraw goes back over the value shown.
   int redraws = 0;
-  for (std::size_t p = cap.text.find(move); p != std::string::npos; p = cap.text.find(move, p + 1))
-    ++redraws;
+  for (std::size_t p = 1; p < cap.text.size(); ++p) redraws += cap.text[p] == '\b' && cap.text[p - 1] != '\b';
   EXPECT_GE(redraws, 2);
   EXPECT_LE(redraws, jexport::Console::kRedrawsPerSecond + 2);
-  EXPECT_EQ(cap.text.substr(0, 21), "\nab\nExtracting Sample");
-  EXPECT_EQ(cap.text.substr(cap.text.size() - move.size() - 8), move + " 1000000");
+  EXPECT_EQ(cap.text.substr(0, 23), "\nab\nExtracting Sample: ");
+  EXPECT_EQ(cap.text.substr(cap.text.size() - 9), "\b 1000000");
+  EXPECT_LT(cap.writes, 40) << "one write per redraw";
 }
 
 TEST(Console, TextAfterTheCounterFollowsItsFinalValue) {
@@ -59,7 +59,14 @@ TEST(Console, TextAfterTheCounterFollowsItsFinalValue) {
   con.UpdateCounter(2);
   con.Print("\nend");
   con.Flush();
-  EXPECT_EQ(cap.text, "X:\r\x1b[2C 1\r\x1b[2C 2\nend");
+  EXPECT_EQ(cap.text, "X: 1\b\b 2\nend");
+  // A shorter value (which the exporters never show) still covers the longer one.
+  cap.text.clear();
+  con.MarkCounter();
+  con.UpdateCounter(100);
+  con.UpdateCounter(7);
+  con.Flush();
+  EXPECT_EQ(cap.text, " 100\b\b\b\b 7  ");
 }
 
 }  // namespace

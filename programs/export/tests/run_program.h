@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,8 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
 }
 
 // Starts a program in `dir` with its standard input and output on the terminal `tty`
-// (the slave side of a pseudo-terminal) and returns its process id. With a file size
+// (the slave side of a pseudo-terminal, which becomes its controlling terminal) and
+// returns its process id. With a file size
 // limit, a write past it ends the program with SIGXFSZ (and no core file).
 inline pid_t StartOnTerminal(const std::string& exe, const std::vector<std::string>& args,
                              const std::string& dir, int tty, long file_size_limit = -1) {
@@ -67,6 +69,7 @@ inline pid_t StartOnTerminal(const std::string& exe, const std::vector<std::stri
   if (pid != 0) return pid;
   if (::chdir(dir.c_str()) != 0) ::_exit(120);
   ::setsid();
+  ::ioctl(tty, TIOCSCTTY, 0);
   ::dup2(tty, 0);
   ::dup2(tty, 1);
   ::alarm(120);
