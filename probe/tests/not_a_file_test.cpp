@@ -18,9 +18,11 @@
 #include "probe/probe_tables.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
+
+using testsupport::ScratchDir;
 
 namespace fs = std::filesystem;
 

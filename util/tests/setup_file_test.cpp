@@ -15,11 +15,11 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -28,29 +28,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 class SetupFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "setupfile.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  void WriteFile(const std::string& name, const Bytes& bytes) const { dir_.Write(name, bytes); }
+  Bytes ReadFile(const std::string& name) const { return dir_.ReadBytes(name); }
+  std::vector<std::string> Entries() const { return dir_.Entries(); }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void WriteFile(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  Bytes ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    return names;
-  }
-
-  fs::path dir_;
+  testsupport::TempDir dir_;
 };
 
 // A 6-byte record and its file: checksum 0xA596 + 1+2+3+0x80+0xFF+0x10 = 0xA72B.
@@ -122,7 +105,7 @@ TEST_F(SetupFileTest, MissingOrNotAFileGivesOneAndLeavesTheRecord) {
 
 TEST_F(SetupFileTest, DosNamesFindTheExistingEntryRegardlessOfCase) {
   WriteFile("jexuser.set", kOldFile);
-  std::string dos_name = dir_.string() + "\\JEXUSER.SET";
+  std::string dos_name = dir_.path().string() + "\\JEXUSER.SET";
   EXPECT_EQ(SaveConf(dos_name.c_str(), kRecord.data(), 6), 0);
   EXPECT_EQ(Entries(), std::vector<std::string>{"jexuser.set"});
   EXPECT_EQ(ReadFile("jexuser.set"), kFile);
@@ -428,7 +411,7 @@ TEST_F(SetupFileTest, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
   EXPECT_EQ(ReadFile("ro/U.SET"), kFile);
   EXPECT_EQ(Inode(Path("ro/U.SET")), inode);
   EXPECT_EQ(SaveConf(Path("ro/NEW.SET").c_str(), kRecord.data(), 6), 1);
-  EXPECT_FALSE(fs::exists(dir_ / "ro" / "NEW.SET"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "ro" / "NEW.SET"));
 }
 
 // A replacement under way when the program is ended by a signal: only the old file is

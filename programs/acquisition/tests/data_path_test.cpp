@@ -24,7 +24,6 @@
 #include "probe/probe_tables.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
 #include "probe/velocity_range.h"
 #include "programs/acquisition/data_file.h"
 #include "programs/acquisition/ping_timing.h"
@@ -32,6 +31,7 @@
 #include "programs/acquisition/run_state.h"
 #include "programs/acquisition/serial_output.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "test_support/temp_dir.h"
 #include "util/clock_read.h"
 
 namespace {
@@ -178,7 +178,7 @@ class DataPath : public ::testing::Test {
   }
 
   std::vector<Sent> sent_;
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
   pc::testing::PeerMachine peers_;
 };
 

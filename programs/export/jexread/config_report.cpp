@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "probe/value_lists.h"
 #include "programs/export/jexread/export_common.h"
@@ -43,7 +44,7 @@ std::string Field(const char* field, std::size_t size) {
 }
 
 const char* VelocityRangeText(int ivr, bool metric) {
-  if (ivr < 0 || ivr > 5) return "UNKNOWN";  // an index the lists do not hold
+  if (ivr < 0 || ivr >= static_cast<int>(std::size(VRListM))) return "UNKNOWN";  // not in the lists
   return metric ? VRListM[ivr] : VRListE[ivr];
 }
 

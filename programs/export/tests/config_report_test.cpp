@@ -112,6 +112,20 @@ TEST(ShowJexUserSetup, EnglishUnitsAndTextsBoundedToTheirFields) {
   EXPECT_NE(text.find("\r\n    0          7.87 in              4.09 in  \r\n"), std::string::npos);
 }
 
+TEST(ShowJexUserSetup, VelocityRangeTextForEveryIndexOfTheLists) {
+  struct Case { int units; int ivr; const char* text; };
+  const Case cases[] = {{0, -1, "   UNKNOWN cm/s"}, {0, 0, "         3 cm/s"}, {0, 5, "      USER cm/s"},
+                        {0, 6, "   UNKNOWN cm/s"}, {1, 4, "         8 ft/s"}, {1, 6, "   UNKNOWN ft/s"}};
+  for (const Case& c : cases) {
+    Header h;
+    h.units = static_cast<std::int16_t>(c.units);
+    h.ivr = static_cast<std::int16_t>(c.ivr);
+    const std::string text = Report(h, 578);
+    EXPECT_NE(text.find(std::string("\r\nVelocity Range ---------- ") + c.text + "\r\n"), std::string::npos)
+        << c.units << " " << c.ivr;
+  }
+}
+
 class ReadHdrTest : public ::testing::Test {
  protected:
   fixture::TempDir dir_;
