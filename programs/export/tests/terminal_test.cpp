@@ -1,8 +1,6 @@
 // The exporters on a terminal, as a user sees them: the prompt answered with Enter or
 // Ctrl-C, the terminal's modes as they were afterwards, PC characters shown as the
 // terminal shows them while the files keep their bytes, and the counter counting in place.
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,46 +14,12 @@
 
 #include "programs/export/tests/jex_fixture.h"
 #include "programs/export/tests/run_program.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 using fixture::Header;
-using fixture::TempDir;
-
-class Pty {
- public:
-  Pty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-      slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  ~Pty() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  int slave() const { return slave_; }
-
-  // What the program wrote, read until `want` shows (or 30 s pass, or the program has
-  // closed the terminal).
-  std::string ReadUntil(const std::string& want) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (seen_.find(want) == std::string::npos && std::chrono::steady_clock::now() < until) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      seen_.append(buf, static_cast<std::size_t>(n));
-    }
-    return seen_;
-  }
-  void Type(const std::string& keys) { EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string seen_;
-};
+using testsupport::TempDir;
 
 // The text as the terminal shows it: its own carriage returns (the line discipline adds one
 // before each line feed) taken out.
@@ -96,7 +60,7 @@ TEST(OnATerminal, ThePromptEndsWithEnterOrCtrlCAndTheModesAreRestored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.exe) + " " + (c.keys[0] == 3 ? "Ctrl-C" : "Enter"));
-    Pty pty;
+    fixture::Pty pty;
     ASSERT_GE(pty.slave(), 0);
     termios before{};
     ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
@@ -118,8 +82,8 @@ TEST(OnATerminal, PcCharactersShowAsTheTerminalShowsThemAndFilesKeepTheirBytes) 
   TempDir dir;
   Header h;
   const std::string name = "T\xF8";  // the PC character set's degree sign
-  fixture::WriteFile(dir / (name + ".JEX"), fixture::HeaderBytes(h));
-  Pty pty;
+  testsupport::WriteFile(dir / (name + ".JEX"), fixture::HeaderBytes(h));
+  fixture::Pty pty;
   ASSERT_GE(pty.slave(), 0);
   const pid_t pid = fixture::StartOnTerminal(READSPD_EXE, {name}, dir.path(), pty.slave());
   EXPECT_EQ(Wait(pid), 0);
@@ -138,8 +102,8 @@ TEST(OnATerminal, TheCounterCountsInPlaceToItsLastValue) {
   h.status = {3, 3, 3, 3, 3, 3, 3, 3};
   auto bytes = fixture::HeaderBytes(h);
   bytes.resize(bytes.size() + 2 * 300000);  // 300000 records of an event counter alone
-  fixture::WriteFile(dir / "C.JEX", bytes);
-  Pty pty;
+  testsupport::WriteFile(dir / "C.JEX", bytes);
+  fixture::Pty pty;
   ASSERT_GE(pty.slave(), 0);
   const pid_t pid = fixture::StartOnTerminal(READSPD_EXE, {"C"}, dir.path(), pty.slave());
   EXPECT_EQ(Wait(pid), 0);
