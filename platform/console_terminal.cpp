@@ -65,7 +65,9 @@ std::unique_ptr<TerminalRenderer> TerminalRenderer::Open(int fd, const char* ter
   // Everything needed is copied out: the description itself goes.
   if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
   termios t{};
-  if (tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0) caps->line_end = "\n";
+  if (tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0) {
+    caps->line_end.assign(1, '\n');  // not = "\n": GCC 12 warns falsely (-Wrestrict) there
+  }
   return std::unique_ptr<TerminalRenderer>(new TerminalRenderer(fd, std::move(caps)));
 }
 
