@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "probe/fixtures/fixture_probes.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "probe/tests/dsp_rig.h"
 
 namespace {
