@@ -1,5 +1,6 @@
-// Simulated cards (DspRig) with the headless graphics screen and a keyboard of the
-// test's own, for the tests of the setup screens; and where their screenshots go.
+// Simulated cards (DspRig) with the headless graphics screen in the acquisition
+// program's colours and a keyboard of the test's own, for the tests of the setup
+// screens; and where their screenshots go.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/screenshot.h"
 #include "probe/options.h"
 #include "probe/screen_colors.h"
+#include "probe/setup_records.h"
 #include "probe/tests/dsp_rig.h"
 #include "ui/graphics/screen.h"
 
@@ -24,6 +26,8 @@ class DisplayRig {
     ClearJexFlags();
     pc::ResetKeyboard(pc::KeySources::kNone);
     Initialize_Graphics();
+    SetDefaultDisplaySetup();
+    SetScreenColors();
     InitTankViewWindow();
   }
   ~DisplayRig() {
