@@ -33,21 +33,12 @@
 #include "probe/jex_file_records.h"
 #include "probe/jex_sys.h"
 #include "probe/setup_records.h"
+#include "util/safe_output_file.h"
 
 namespace {
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 // Writes a data file of about `bytes` bytes; returns its size, or -1.
@@ -90,13 +81,11 @@ long long MakeDataFile(const std::string& path, int probes, bool analog, long lo
     EncodeJexCtl(ctl, head.data() + 488 + 254 * k);
   }
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return -1;
-  bool ok = WriteAll(fd, head.data(), head.size());
+  SafeOutputFile file({.buffer_bytes = 1 << 20});
+  if (!file.Create(path)) return -1;
+  bool ok = file.Write(head.data(), head.size());
   const std::size_t record = 18 * probes + 2 + (analog ? 16 : 0);
   const long long samples = (bytes - static_cast<long long>(head.size())) / static_cast<long long>(record);
-  std::vector<std::uint8_t> chunk;
-  chunk.reserve(1 << 20);
   std::uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -124,14 +113,9 @@ long long MakeDataFile(const std::string& path, int probes, bool analog, long lo
         *p++ = static_cast<std::uint8_t>(w);
         *p++ = static_cast<std::uint8_t>(w >> 8);
       }
-    chunk.insert(chunk.end(), rec, p);
-    if (chunk.size() >= (1 << 20) - 300) {
-      ok = WriteAll(fd, chunk.data(), chunk.size());
-      chunk.clear();
-    }
+    ok = file.Write(rec, static_cast<std::size_t>(p - rec));
   }
-  ok = ok && WriteAll(fd, chunk.data(), chunk.size());
-  ok = ::close(fd) == 0 && ok;
+  ok = ok && file.Commit();
   return ok ? static_cast<long long>(head.size() + samples * static_cast<long long>(record)) : -1;
 }
 
@@ -168,18 +152,19 @@ Run RunExporter(const std::string& exe, const std::vector<std::string>& args, co
   return r;
 }
 
-// Time to write `bytes` bytes from memory to a file, 1 MB at a time.
+// Time to write `bytes` bytes from memory to a file, 1 MB at a time, the way the
+// exporters put their tables in place.
 double PlainWrite(const std::string& path, long long bytes) {
   std::vector<std::uint8_t> buf(1 << 20, 'x');
   const double t0 = Now();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return -1;
+  SafeOutputFile file({.buffer_bytes = 1 << 20});
+  if (!file.Create(path)) return -1;
   for (long long left = bytes; left > 0;) {
     const std::size_t n = left < static_cast<long long>(buf.size()) ? static_cast<std::size_t>(left) : buf.size();
-    if (!WriteAll(fd, buf.data(), n)) break;
+    if (!file.Write(buf.data(), n)) break;
     left -= static_cast<long long>(n);
   }
-  ::close(fd);
+  file.Commit();
   const double t = Now() - t0;
   ::unlink(path.c_str());
   return t;

@@ -1,6 +1,7 @@
 // The ping builders over a memory image: the two worked patterns byte for byte, the
 // pulse codes, beam overlaps, and the patterns that do not fit the image.
 #include "drivers/card/ping_pattern.h"
+#include "test_support/worked_pings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ void ExpectImage(const TimingImage& image, const std::map<int, std::uint8_t>& wa
 }
 
 TEST(PingPattern, WorkedAmplitudePingOnTheMasterCard) {
-  PingTiming t;
-  t.BeamDelay = 20;
-  t.Nxmt[0] = 4;
-  t.FirstSamp[0] = 8;
-  t.Nsamp = 3;
-  t.SampInterval = 2;
+  PingTiming t = testsupport::WorkedAmplitudePing();
   TimingImage image(TimingImageLength(t.BeamDelay));
   ASSERT_EQ(image.length(), 160);
   ASSERT_TRUE(BuildTimingImage(kAmplitudePing, 1, t, true, image));

@@ -1,8 +1,6 @@
 #include <png.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "platform/io.h"
 #include "platform/screenshot.h"
 #include "platform/speaker.h"
+#include "test_support/temp_dir.h"
 
 namespace pc::testing {
 namespace {
@@ -74,9 +73,8 @@ TEST_F(GraphicsTest, ScreenshotIsAPngOfTheShownColours) {
   setfillstyle(SOLID_FILL, 14);
   bar(320, 0, 639, 479);
   setpalette(1, 4);  // colour 1 now shows red
-  const auto dir = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "shot.png").string();
+  testsupport::TempDir dir;
+  const std::string path = dir / "shot.png";
   ASSERT_TRUE(TakeScreenshot(path));  // through the hook the key script uses
 
   png_image image;
@@ -95,7 +93,6 @@ TEST_F(GraphicsTest, ScreenshotIsAPngOfTheShownColours) {
   EXPECT_EQ(pixel(10, 10), (Rgb{0xAA, 0, 0}));
   EXPECT_EQ(pixel(630, 470), (Rgb{0xFF, 0xFF, 0x55}));
   EXPECT_FALSE(WriteScreenPng("/nonexistent-dir/x.png"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GraphicsTest, CloseGivesTheScreenshotHookBack) {

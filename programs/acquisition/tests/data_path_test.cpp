@@ -25,7 +25,6 @@
 #include "probe/probe_tests.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
 #include "probe/velocity_range.h"
 #include "programs/acquisition/data_file.h"
 #include "programs/acquisition/ping_timing.h"
@@ -33,6 +32,7 @@
 #include "programs/acquisition/run_state.h"
 #include "programs/acquisition/serial_output.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "test_support/temp_dir.h"
 #include "util/clock_read.h"
 
 namespace {
@@ -174,7 +174,7 @@ class DataPath : public ::testing::Test {
   }
 
   std::vector<Sent> sent_;
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
   pc::testing::PeerMachine peers_;
 };
 

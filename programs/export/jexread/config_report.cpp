@@ -4,10 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "probe/value_lists.h"
 #include "programs/export/jexread/export_common.h"
-#include "programs/export/jexread/safe_output.h"
+#include "util/safe_output_file.h"
 #include "util/datetime.h"
 
 namespace jexexport {
@@ -44,7 +45,7 @@ std::string Field(const char* field, std::size_t size) {
 }
 
 const char* VelocityRangeText(int ivr, bool metric) {
-  if (ivr < 0 || ivr > 5) return "UNKNOWN";  // an index the lists do not hold
+  if (ivr < 0 || ivr >= static_cast<int>(std::size(VRListM))) return "UNKNOWN";  // not in the lists
   return metric ? VRListM[ivr] : VRListE[ivr];
 }
 
@@ -139,12 +140,12 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
     t.Printf("\nSpeed of Sound ---------- %10.2f ft/s", static_cast<double>(u.Cw) / 0.3048);
   t.Printf(metric ? "\nVelocity Range ---------- %10s cm/s" : "\nVelocity Range ---------- %10s ft/s",
            VelocityRangeText(u.Ivr, metric));
-  const bool ad = jexread::VersionAbove(r.SoftwareVersion, jexread::kVersion229) && u.AdOn != 0;
+  const bool ad = VersionAbove(r.SoftwareVersion, kJexVersion229) && u.AdOn != 0;
   t.Printf("\nA/D Data ---------------- %s", ad ? "    PRESENT" : "NO");
   t.Printf("\nCompass/Tilt Data ------- %s", r.RecordCompDat ? "YES" : "NO");
   t.Printf("\nTemperature  Data ------- %s", r.RecordSensorDat ? "YES" : "NO");
   t.Printf("\nPressure     Data ------- %s", r.RecordSensorDat ? "YES" : "NO");
-  const bool earth = jexread::VersionAbove(r.SoftwareVersion, jexread::kVersion239) && u.Icomp == 2;
+  const bool earth = VersionAbove(r.SoftwareVersion, kJexVersion239) && u.Icomp == 2;
   t.Printf("\nVelocity Coordinates ---- %s", earth ? "EARTH (East, North, Up)" : "PROBE (X, Y, Z)");
   t.Printf("\n\n                    Distances to Boundary");
   t.Printf("\nProbe #     from probe tip     from sampling volume");
@@ -195,7 +196,7 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
     con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", data_name.c_str());
     return EndWithHintLines(con, "READHDR");
   }
-  jexout::SafeOutputFile report;
+  SafeOutputFile report(kOutputOptions);
   if (!report.Create(HostPath(report_name))) {
     con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", report_name.c_str());
     return EndWithHintLines(con, "READHDR");
@@ -207,13 +208,9 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
     return EndWithPrompt(con);
   }
   if (header != jexread::kReadOk) {
-    // The report is closed empty; no message.
-    if (!report.Commit()) {
-      PrintWriteError(con, report_name);
-      return EndWithPrompt(con);
-    }
-    jexcon::WaitForUserToProceed(con);
-    return 0;
+    PrintIncompleteHeader(con, data_name);
+    report.AbandonEmpty();
+    return EndWithPrompt(con);
   }
   reader.GetProbesInFile();
   if (!SamplingRateUsable(reader)) {

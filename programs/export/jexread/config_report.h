@@ -2,8 +2,8 @@
 //
 //   READHDR <Data File> [<Output File>]
 //
-// Exit status 0 after the help screen, a report, and an incomplete header (an empty
-// report); 1 after every error message.
+// Exit status 0 after the help screen and a report; 1 after every error message (an
+// incomplete header among them).
 #pragma once
 
 #include <cstdint>

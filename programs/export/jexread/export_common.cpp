@@ -22,7 +22,7 @@ std::string HostPath(const std::string& dos_name) { return pc::ResolveDosPath(do
 
 bool SamplingRateUsable(const jexread::JexReader& reader) {
   const float sr = reader.UserSetup.SR;
-  return sr != 0.0f && std::isfinite(sr);
+  return sr > 0.0f && std::isfinite(sr);
 }
 
 void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader) {
@@ -32,6 +32,10 @@ void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader
 
 void PrintReadError(jexcon::Console& con, const std::string& data_name) {
   con.Printf("\n\n*** ERROR: Cannot read data file: %s ***", data_name.c_str());
+}
+
+void PrintIncompleteHeader(jexcon::Console& con, const std::string& data_name) {
+  con.Printf("\n\n*** ERROR: Data file header is incomplete: %s ***", data_name.c_str());
 }
 
 void PrintWriteError(jexcon::Console& con, const std::string& output_name) {

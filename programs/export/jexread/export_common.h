@@ -7,7 +7,7 @@
 
 #include "programs/export/jexread/console.h"
 #include "programs/export/jexread/jex_reader.h"
-#include "programs/export/jexread/safe_output.h"
+#include "util/safe_output_file.h"
 
 namespace jexexport {
 
@@ -21,13 +21,20 @@ int EndWithPrompt(jexcon::Console& con);
 // drive) lies on the host.
 std::string HostPath(const std::string& dos_name);
 
-// A header whose sampling rate is 0 or not finite gives no time step; such files are
-// refused with this message rather than exported with times that are not numbers.
+// A header whose sampling rate is 0, negative or not finite gives no usable time step
+// (times that are not numbers, or negative times and lengths); such files are refused
+// with this message.
 bool SamplingRateUsable(const jexread::JexReader& reader);
 void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader);
 
 void PrintReadError(jexcon::Console& con, const std::string& data_name);
+// A file that ends inside its header (empty, or a copy cut short): an error, not an
+// export of no samples.
+void PrintIncompleteHeader(jexcon::Console& con, const std::string& data_name);
 void PrintWriteError(jexcon::Console& con, const std::string& output_name);
+
+// The output files: a large buffer, no flush to the disk (a table is rewritten at will).
+inline constexpr SafeOutputFile::Options kOutputOptions{.sync = false, .buffer_bytes = 1 << 20};
 
 // Upper-cases ASCII letters.
 std::string UpperCase(std::string s);

@@ -107,7 +107,7 @@ enum class Stop { kDone, kEndOfFile, kReadError, kWriteError };
 // records at a time. The counter is updated once for each run of records read, to the
 // number of the last one; *current is where the export stopped (last when done).
 template <class Groups>
-Stop ExportSamples(const Groups& groups, JexReader& r, jexout::SafeOutputFile& out, jexcon::Console& con,
+Stop ExportSamples(const Groups& groups, JexReader& r, SafeOutputFile& out, jexcon::Console& con,
                    std::int64_t first, std::int64_t last, double time, double time_step,
                    std::int64_t* current) {
   jexlines::LineFrame frame(r);
@@ -148,7 +148,7 @@ Stop ExportSamples(const Groups& groups, JexReader& r, jexout::SafeOutputFile& o
 }
 
 // The end-of-file message: the output is complete as far as the file went.
-int EndOfFile(jexcon::Console& con, jexout::SafeOutputFile& out, const std::string& output_name,
+int EndOfFile(jexcon::Console& con, SafeOutputFile& out, const std::string& output_name,
               std::int64_t samples) {
   if (!out.Commit()) {
     PrintWriteError(con, output_name);
@@ -212,7 +212,7 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
     con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", data_name.c_str());
     return EndWithHintLines(con, info.name);
   }
-  jexout::SafeOutputFile out;
+  SafeOutputFile out(kOutputOptions);
   if (!out.Create(HostPath(output_name))) {
     con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", output_name.c_str());
     return EndWithHintLines(con, info.name);
@@ -224,7 +224,11 @@ int RunSampleExporter(Member m, int argc, const char* const* argv, jexcon::Conso
     out.Discard();
     return EndWithPrompt(con);
   }
-  if (header != jexread::kReadOk) return EndOfFile(con, out, output_name, 0);
+  if (header != jexread::kReadOk) {
+    PrintIncompleteHeader(con, data_name);
+    out.AbandonEmpty();
+    return EndWithPrompt(con);
+  }
 
   if (m == Member::kReadAux && !reader.RecordCompDat && !reader.RecordSensorDat) {
     con.Print("\n\n*** ERROR: Data File DOES NOT contain Heading/Pitch/Roll/Temp/Press Data");

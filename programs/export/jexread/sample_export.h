@@ -5,8 +5,8 @@
 //   <NAME> <Data File> [<Output File> [<Probe>|ALL [<First sample> <Last sample>]]]
 //
 // Exit status 0 after the help screen, a complete export, and an export that met the end
-// of the file (also an incomplete header or a failed seek: 0 samples); 1 after every
-// error message. The output replaces an earlier file of its name only when the run ends
+// of the file (also a failed seek: 0 samples); 1 after every error message (an
+// incomplete header among them). The output replaces an earlier file of its name only when the run ends
 // with 0.
 #pragma once
 

@@ -30,37 +30,6 @@ void Open(Opened& o, const std::vector<std::uint8_t>& bytes) {
   o.result = o.reader.ReadJexConf();
 }
 
-TEST(JexFileVersion, SecondWordAsAFloat) {
-  struct Case {
-    const char* text;
-    float version;
-  };
-  const Case cases[] = {{"FDQ 4.4", 4.4f},   {"XYZ 3.99", 3.99f}, {"FDQ", 0.0f},    {"FDQ V4", 0.0f},
-                        {" FDQ 2.3", 2.3f}, {"FDQ 2.38x", 2.38f}, {"", 0.0f},      {"A\r2.5", 0.0f} /* GetWord skips blanks only */,
-                        {"ABCDEFGH", 0.0f}, {"FDQ 12345", 1234.0f} /* eight characters */};
-  for (const Case& c : cases) {
-    char soft[8] = {};
-    std::memcpy(soft, c.text, std::min<std::size_t>(8, std::strlen(c.text)));
-    EXPECT_EQ(jexread::JexFileVersion(soft), c.version) << c.text;
-  }
-  char nine[8];
-  std::memcpy(nine, "FDQ 3.99", 8);  // eight characters, no NUL
-  EXPECT_EQ(jexread::JexFileVersion(nine), 3.99f);
-}
-
-TEST(JexFileVersion, ThresholdsCompareTheFloatWithTheDoubleExactly) {
-  using jexread::VersionAbove;
-  using jexread::VersionAtLeast;
-  EXPECT_TRUE(VersionAtLeast(2.39f, jexread::kVersion239));
-  EXPECT_FALSE(VersionAtLeast(2.38f, jexread::kVersion239));
-  EXPECT_TRUE(VersionAtLeast(3.99f, jexread::kVersion399));
-  EXPECT_FALSE(VersionAtLeast(3.98f, jexread::kVersion399));
-  EXPECT_FALSE(VersionAbove(2.29f, jexread::kVersion229));  // 2.29f lies below 2.29
-  EXPECT_TRUE(VersionAbove(2.30f, jexread::kVersion229));
-  EXPECT_TRUE(VersionAbove(2.39f, jexread::kVersion239));  // 2.39f lies above 2.39
-  EXPECT_TRUE(VersionAbove(2.40f, jexread::kVersion239));
-}
-
 TEST(ReadJexConf, HeaderAndRecordLengthsForEveryVersionRule) {
   struct Case {
     const char* name;

@@ -35,6 +35,7 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
     if (in < 0 || out < 0) ::_exit(121);
     ::dup2(in, 0);
     ::dup2(out, 1);
+    ::alarm(120);  // a program that hangs is ended (and the test fails) instead of waiting for ever
     if (file_size_limit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
       rlimit lim{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
@@ -55,6 +56,32 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
   return r;
+}
+
+// Starts a program in `dir` with its standard input and output on the terminal `tty`
+// (the slave side of a pseudo-terminal) and returns its process id. With a file size
+// limit, a write past it ends the program with SIGXFSZ (and no core file).
+inline pid_t StartOnTerminal(const std::string& exe, const std::vector<std::string>& args,
+                             const std::string& dir, int tty, long file_size_limit = -1) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::chdir(dir.c_str()) != 0) ::_exit(120);
+  ::setsid();
+  ::dup2(tty, 0);
+  ::dup2(tty, 1);
+  ::alarm(120);
+  rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  if (file_size_limit >= 0) {
+    rlimit lim{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(exe.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(exe.c_str(), argv.data());
+  ::_exit(122);
 }
 
 }  // namespace fixture
