@@ -18,7 +18,7 @@
 #include "probe/probe_tables.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ class NotAFile : public ::testing::Test {
  protected:
   void SetUp() override { ClearJexFlags(); }
   pc::MachineScope machine_;
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
 };
 
 TEST_F(NotAFile, EveryLoaderRefusesAPipeAndADeviceAsAFileThatDoesNotOpen) {
