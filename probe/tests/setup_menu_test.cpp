@@ -11,12 +11,13 @@
 #include "probe/fixtures/fixture_probes.h"
 #include "probe/probe_list.h"
 #include "probe/tests/display_rig.h"
-#include "probe/tests/typist.h"
 #include "probe/value_lists.h"
+#include "test_support/typist.h"
 
 namespace {
 
 using pc::NamedKey;
+using testsupport::Typist;
 
 const std::uint16_t kDown = Typist::Key(NamedKey::kDown);
 const std::uint16_t kUp = Typist::Key(NamedKey::kUp);

@@ -1,4 +1,4 @@
-// A typist at the BIOS keyboard for the menu tests: types the next key of its list only
+// A typist at the BIOS keyboard for the tests of menus and dialogs: types the next key of its list only
 // when the program looks for one and none is waiting, and notes what the screen showed
 // then (the highlighted item) before each key. A program that asks for a key after the
 // last one ends the test binary loudly instead of waiting for ever.
@@ -14,6 +14,8 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "ui/graphics/items.h"
+
+namespace testsupport {
 
 class Typist {
  public:
@@ -62,3 +64,5 @@ class Typist {
   bool polling_ = false;
   int token_ = 0;
 };
+
+}  // namespace testsupport
