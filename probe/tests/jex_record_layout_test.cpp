@@ -60,7 +60,8 @@ TEST(JexFileLayout, ByVersionSetupAndSlots) {
     SCOPED_TRACE(std::string(c.version) + " icomp " + std::to_string(c.icomp) + " ad " + std::to_string(c.ad_on) +
                  " header " + std::to_string(c.header));
     JexHdrType hdr;
-    std::strncpy(hdr.SoftVer, c.version, sizeof hdr.SoftVer);
+    std::memset(hdr.SoftVer, 0, sizeof hdr.SoftVer);
+    std::memcpy(hdr.SoftVer, c.version, std::min(std::strlen(c.version), sizeof hdr.SoftVer));
     std::memcpy(hdr.ProbeStatus, c.status.data(), 8);
     JexSystemConfigType sys;
     sys.CompassInstalled = c.compass;

@@ -22,6 +22,8 @@
 
 namespace {
 
+using testsupport::ScratchDir;
+
 namespace fs = std::filesystem;
 
 // What a loader leaves: its result, the error text, and the record it fills.

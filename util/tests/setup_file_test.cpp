@@ -411,7 +411,7 @@ TEST_F(SetupFileTest, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
   EXPECT_EQ(ReadFile("ro/U.SET"), kFile);
   EXPECT_EQ(Inode(Path("ro/U.SET")), inode);
   EXPECT_EQ(SaveConf(Path("ro/NEW.SET").c_str(), kRecord.data(), 6), 1);
-  EXPECT_FALSE(fs::exists(Path("ro/NEW.SET")));
+  EXPECT_FALSE(fs::exists(dir_.path() / "ro" / "NEW.SET"));
 }
 
 // A replacement under way when the program is ended by a signal: only the old file is
