@@ -98,7 +98,7 @@ class NotAFile : public ::testing::Test {
  protected:
   void SetUp() override { ClearJexFlags(); }
   pc::MachineScope machine_;
-  testsupport::ScratchDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(NotAFile, EveryLoaderRefusesAPipeAndADeviceAsAFileThatDoesNotOpen) {
