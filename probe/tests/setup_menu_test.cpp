@@ -8,55 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "probe/fixtures/fixture_probes.h"
 #include "probe/probe_list.h"
-#include "probe/tests/display_rig.h"
+#include "probe/tests/setup_menu_rig.h"
 #include "probe/value_lists.h"
-#include "test_support/typist.h"
 
 namespace {
 
-using pc::NamedKey;
-using testsupport::Typist;
-
-const std::uint16_t kDown = Typist::Key(NamedKey::kDown);
-const std::uint16_t kUp = Typist::Key(NamedKey::kUp);
-const std::uint16_t kHome = Typist::Key(NamedKey::kHome);
-const std::uint16_t kEnd = Typist::Key(NamedKey::kEnd);
-const std::uint16_t kPgUp = Typist::Key(NamedKey::kPgUp);
-const std::uint16_t kPgDn = Typist::Key(NamedKey::kPgDn);
-const std::uint16_t kEnter = Typist::Key(NamedKey::kEnter);
-
-// The items in key order, for reading a typist's notes as numbers.
-ItemType* const kOrder[] = {nullptr,    &MenuItUN,  &MenuItTemp, &MenuItSal, &MenuItTM,
-                            &MenuItSR,  &MenuItVR,  &MenuItSY,   &MenuItAD,  &MenuItRM,
-                            &MenuItSPR, &MenuItRF,  &MenuItFC1,  &MenuItFC2, &MenuItFC3,
-                            &MenuItStart, &MenuItExit};
-
-std::vector<int> Numbers(const std::vector<ItemType*>& items) {
-  std::vector<int> n;
-  for (ItemType* item : items) {
-    int k = 0;
-    for (int i = 1; i <= 16; ++i)
-      if (kOrder[i] == item) k = i;
-    n.push_back(k);
-  }
-  return n;
-}
-
-// A machine with cards in slots 0 and 3; the probe in slot 3 failed its test.
-class SetupMenu : public ::testing::Test {
- protected:
-  SetupMenu() : screen_("card 0\ncard 3\n") {
-    for (int p : {0, 3}) JexConf[p] = fixtures::LabProbeConf();
-    ProbeStatus[0] = kProbeReady;
-    ProbeStatus[3] = kProbeFailed;
-    SetDefaultUserSetup();
-    SetDefaultDisplaySetup();
-    AnalogOption = 1;
-  }
-  DisplayRig screen_;
-};
+using namespace setup_menu_testing;
+using SetupMenu = SetupMenuTest;
 
 TEST(NextMenuItem, WrapsAndPassesOverWhatCannotBeChosen) {
   struct Case {
@@ -161,7 +120,7 @@ TEST_F(SetupMenu, KeysMoveThroughTheItems) {
        {15, 1, 2, 3, 4, 5, 6, 7, 9, 7}},
       {"no file item under option f", 1, 1, {kPgUp, kUp, kUp, kUp, kUp, kUp, kUp, kDown},
        {15, 1, 16, 15, 14, 13, 12, 10, 12}},
-      {"other keys change nothing", 1, 0, {pc::CharKeyWord('x'), Typist::Key(NamedKey::kF1), kDown}, {15, 15, 15, 16}},
+      {"other keys change nothing", 1, 0, {pc::CharKeyWord('x'), Typist::Key(pc::NamedKey::kF1), kDown}, {15, 15, 15, 16}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
