@@ -1,6 +1,7 @@
 // Runs a built program as a user does: in a directory of its own, with the given
-// standard input, its standard output captured, and (optionally) a limit on the size of
-// the files it may write, as a full disk would impose.
+// standard input, its standard output and standard error captured, (optionally) a limit
+// on the size of the files it may write, as a full disk would impose, and (optionally)
+// variables of its environment ("NAME=VALUE", e.g. PCSIM_KEYS for scripted keys).
 #pragma once
 
 #include <fcntl.h>
@@ -19,22 +20,28 @@ namespace fixture {
 struct RunResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
   std::string console; // everything it wrote to its standard output
+  std::string errors;  // everything it wrote to its standard error
 };
 
 inline RunResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
                             const std::string& dir, const std::string& stdin_text = "\n",
-                            long file_size_limit = -1) {
+                            long file_size_limit = -1,
+                            const std::vector<std::string>& env = {}) {
   const std::string in_path = dir + "/.stdin";
   const std::string out_path = dir + "/.stdout";
+  const std::string err_path = dir + "/.stderr";
   WriteFile(in_path, stdin_text);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(120);
     const int in = ::open(in_path.c_str(), O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) ::_exit(121);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) ::_exit(121);
     ::dup2(in, 0);
     ::dup2(out, 1);
+    ::dup2(err, 2);
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     ::alarm(120);  // a program that hangs is ended (and the test fails) instead of waiting for ever
     if (file_size_limit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
@@ -53,8 +60,10 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
   ::waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   r.console = ReadFile(out_path);
+  r.errors = ReadFile(err_path);
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
+  ::unlink(err_path.c_str());
   return r;
 }
 
