@@ -193,4 +193,14 @@ TEST_F(ProbeConfDisplay, FailedMeasurementEndsTheDisplay) {
   EXPECT_TRUE(pc::KeyWaiting());  // the key was not taken
 }
 
+TEST(ProbeConfDisplayAlone, NoProbeDefinedShowsNoRows) {
+  DisplayRig screen("card 0\n");  // every slot not present
+  AutoStart = 1;
+  EXPECT_EQ(RunProbeConfDisplay(), 1);
+  EXPECT_EQ(MenuHeap.Count, 0);
+  // Nothing below the headers but the key hints.
+  for (int y = 130; y < 370; ++y)
+    for (int x = 5; x < 630; x += 3) ASSERT_EQ(DisplayRig::At(x, y), 1) << x << "," << y;
+}
+
 }  // namespace
