@@ -17,6 +17,8 @@ namespace {
 constexpr int kMenuItems = 16;
 constexpr int kStartItem = 15;
 constexpr int kExitItem = 16;
+constexpr int kAnalogItem = 8;
+constexpr int kFileItem = 11;
 constexpr std::int32_t kMinSampPerRun = 1;
 constexpr std::int32_t kMaxSampPerRun = 100000;
 
@@ -25,6 +27,25 @@ ItemType* const kKeyOrder[kMenuItems + 1] = {
     nullptr,     &MenuItUN,  &MenuItTemp, &MenuItSal, &MenuItTM,  &MenuItSR,
     &MenuItVR,   &MenuItSY,  &MenuItAD,   &MenuItRM,  &MenuItSPR, &MenuItRF,
     &MenuItFC1,  &MenuItFC2, &MenuItFC3,  &MenuItStart, &MenuItExit};
+
+}  // namespace
+
+ItemType* MenuItemAt(int n) { return n >= 1 && n <= kMenuItems ? kKeyOrder[n] : nullptr; }
+
+int NextMenuItem(int n, int step) {
+  auto passed_over = [](int i) {
+    return (i == kAnalogItem && AnalogOption == 0) || (i == kFileItem && AutoRecordingFile != 0);
+  };
+  int i = n;
+  do {
+    i += step > 0 ? 1 : -1;
+    if (i > kMenuItems) i = 1;
+    if (i < 1) i = kMenuItems;
+  } while (passed_over(i) && i != n);
+  return i;
+}
+
+namespace {
 
 // A choice dialog for an item, started at `current`: the index chosen, or -1 (Esc).
 int Choose(const ItemType& item, const char* const* list, int last, int current) {

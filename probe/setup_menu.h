@@ -63,6 +63,8 @@ void ShowSetupMenu();
 // Reads the clock and redraws the date and time items.
 void SetMenuDateAndTime();
 
+// Item `n` (1 to 16) of the key order; null for any other number.
+ItemType* MenuItemAt(int n);
 // The item that follows item `n` (1 to 16) in the key order going `step` (+1 Down, -1
 // Up), 16 and 1 wrapping round, passing over the analog item without AnalogOption and
 // the file item under option f.

@@ -1,5 +1,5 @@
 // The setup menu's items and messages: making them, writing their values from the
-// records, drawing them, and the key order through them.
+// records and drawing them.
 #include <cstdarg>
 #include <cstdio>
 
@@ -24,10 +24,6 @@ MsgType SelMsg, Chg2Msg, StartMsg, ExitMsg, EscMsg;
 std::int8_t ProbeAvailable = 0;
 
 namespace {
-
-constexpr int kMenuItems = 16;
-constexpr std::int16_t kAnalogItem = 8;
-constexpr std::int16_t kFileItem = 11;
 
 // Items with a value buffer of their own (or none), in the order they are made.
 struct OwnItem {
@@ -82,19 +78,6 @@ void Write(ItemType& item, const char* format, ...) {
 }
 
 }  // namespace
-
-int NextMenuItem(int n, int step) {
-  auto passed_over = [](int i) {
-    return (i == kAnalogItem && AnalogOption == 0) || (i == kFileItem && AutoRecordingFile != 0);
-  };
-  int i = n;
-  do {
-    i += step > 0 ? 1 : -1;
-    if (i > kMenuItems) i = 1;
-    if (i < 1) i = kMenuItems;
-  } while (passed_over(i) && i != n);
-  return i;
-}
 
 void SetSetupMenuValues() {
   const int un = UserSetup.UN;

@@ -46,18 +46,13 @@ inline Keys ToItem(int n) {
 }
 inline const Keys kExitMenu = {kEnd, kEnter};
 
-// The items in key order, for reading a typist's notes as numbers.
-inline ItemType* const kOrder[] = {nullptr,    &MenuItUN,  &MenuItTemp, &MenuItSal, &MenuItTM,
-                                   &MenuItSR,  &MenuItVR,  &MenuItSY,   &MenuItAD,  &MenuItRM,
-                                   &MenuItSPR, &MenuItRF,  &MenuItFC1,  &MenuItFC2, &MenuItFC3,
-                                   &MenuItStart, &MenuItExit};
-
+// The key-order numbers of the items a typist saw highlighted (0 for any other).
 inline std::vector<int> Numbers(const std::vector<ItemType*>& items) {
   std::vector<int> n;
   for (ItemType* item : items) {
     int k = 0;
     for (int i = 1; i <= 16; ++i)
-      if (kOrder[i] == item) k = i;
+      if (MenuItemAt(i) == item) k = i;
     n.push_back(k);
   }
   return n;
