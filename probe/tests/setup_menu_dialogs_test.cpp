@@ -175,6 +175,9 @@ TEST_F(SetupMenuDialogs, OptionCLeavesTheRangeAlone) {
 
 // The recording file: the default, Esc, an empty name, an existing file. (A name with
 // a drive, C:\DATA, would be the host's /DATA: the names here are relative.)
+#define kLong35 "DATA\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"
+#define kLong36 kLong35 "4"
+
 TEST_F(SetupMenuDialogs, RecordingFile) {
   fs::create_directory("DATA");
   struct Case {
@@ -192,6 +195,9 @@ TEST_F(SetupMenuDialogs, RecordingFile) {
       {"existing, overwritten", "DATA\\RUN1", Join({{kEnter}, Text("y"), {kEnter}}), 1,
        "DATA\\RUN1.JEX", "DATA\\RUN1"},
       {"a new name", "", Join({Text("DATA\\R 2"), {kEnter}}), 1, "DATA\\R2.JEX", "DATA\\R2"},
+      // RF holds 39 characters: a longer name is refused before anything is created.
+      {"a name too long for RF", "", Join({Text(kLong36), {kEnter, kEsc}}), 0, "NOT RECORDING", ""},
+      {"the longest name", "", Join({Text(kLong35), {kEnter}}), 1, kLong35 ".JEX", kLong35},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +213,7 @@ TEST_F(SetupMenuDialogs, RecordingFile) {
   }
   EXPECT_TRUE(fs::exists("DATA/RUN1.JEX"));
   EXPECT_TRUE(fs::exists("DATA/R2.JEX"));
+  EXPECT_FALSE(fs::exists("DATA/ABCDEFGHIJKLMNOPQRSTUVWXYZ01234.JEX"));
 }
 
 }  // namespace
