@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kLabRow = 2;  // one lag of 150 RAM cycles, a range of 30 cm/s
-
 const std::uint16_t kEsc = pc::NamedKeyWord(pc::NamedKey::kEsc, 0);
 const std::uint16_t kF10 = pc::NamedKeyWord(pc::NamedKey::kF10, 0);
 
