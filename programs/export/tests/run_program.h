@@ -131,6 +131,14 @@ class Pty {
     return seen_;
   }
   void Type(const std::string& keys) { EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  // Until the program has put the terminal in raw mode (no signal keys, no line
+  // editing), at most 30 s.
+  void WaitForRawMode() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    termios t{};
+    while (std::chrono::steady_clock::now() < until && ::tcgetattr(slave_, &t) == 0 && (t.c_lflag & (ISIG | ICANON)))
+      ::poll(nullptr, 0, 1);
+  }
   // Output to the terminal stops, as Ctrl-S stops it: a program writing there waits.
   void StopOutput() { ::tcflow(slave_, TCOOFF); }
 

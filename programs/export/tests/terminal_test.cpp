@@ -67,6 +67,9 @@ TEST(OnATerminal, ThePromptEndsWithEnterOrCtrlCAndTheModesAreRestored) {
     const pid_t pid = fixture::StartOnTerminal(c.exe, c.args, dir.path(), pty.slave());
     const std::string shown = pty.ReadUntil(kPrompt);
     ASSERT_NE(shown.find(kPrompt), std::string::npos) << shown;
+    // The keys go in once the program reads the keyboard (the terminal in raw mode); in
+    // the cooked mode before, Ctrl-C would be the line discipline's signal instead.
+    pty.WaitForRawMode();
     pty.Type(c.keys);
     EXPECT_EQ(Wait(pid), c.status);
     if (c.status == 130) {
