@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/tests/pty_session.h"
 #include "programs/export/tests/jex_fixture.h"
 #include "programs/export/tests/run_program.h"
+#include "test_support/pty_session.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
   for (int sig : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     Earlier("BIG.VEL");
-    pc::testing::PtySession session(READSPD_EXE, {"BIG"}, dir_.path().string());
+    testsupport::PtySession session(READSPD_EXE, {"BIG"}, dir_.path().string());
     ASSERT_TRUE(session.started());
     session.Type("\x13");  // Ctrl-S: the terminal takes no more output
     // Until it waits in a write to its standard output (a state it reaches and keeps).

@@ -3,7 +3,7 @@
 // on the size of the files it may write, as a full disk would impose (a write past it
 // fails) or as a kill in mid-write does (SIGXFSZ ends the program, without a core file),
 // and (optionally) variables of its environment ("NAME=VALUE", e.g. PCSIM_KEYS for
-// scripted keys). Programs on a terminal: platform/tests/pty_session.h.
+// scripted keys). Programs on a terminal: test_support/pty_session.h.
 #pragma once
 
 #include <fcntl.h>

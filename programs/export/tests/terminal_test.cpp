@@ -1,6 +1,6 @@
-// The exporters on a terminal, as a user sees them: PC characters shown as the terminal
-// shows them while the files keep their bytes, and the counter counting in place. (The
-// prompt on a terminal: terminal_session_test.cpp.)
+// The exporters on a terminal, as a user sees them: the prompt answered with Enter or
+// Ctrl-C, the terminal's modes as they were afterwards, PC characters shown as the
+// terminal shows them while the files keep their bytes, and the counter counting in place.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/pty_session.h"
 #include "programs/export/tests/jex_fixture.h"
 #include "programs/export/tests/run_program.h"
+#include "test_support/pty_session.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -27,12 +27,46 @@ std::string Lines(const std::string& shown) {
   return out;
 }
 
+const std::string kPrompt = "<Press ENTER to proceed>";
+
+TEST(OnATerminal, ThePromptEndsWithEnterOrCtrlCAndTheModesAreRestored) {
+  TempDir dir;
+  struct Case {
+    const char* exe;
+    std::vector<std::string> args;
+    const char* keys;
+    int status;
+  };
+  const Case cases[] = {
+      {READSPD_EXE, {}, "\r", 0},           // the help screen
+      {READHDR_EXE, {}, "\r", 0},
+      {READQUAL_EXE, {"none"}, "\r", 1},    // a refusal and its hint lines
+      {READSPD_EXE, {}, "\x03", 130},       // Ctrl-C at the prompt
+      {READANLG_EXE, {"a", "b", "c", "d"}, "ab\x03", 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.exe) + " " + (c.status == 130 ? "Ctrl-C" : "Enter"));
+    testsupport::PtySession session(c.exe, c.args, dir.path().string());
+    ASSERT_TRUE(session.WaitFor(kPrompt)) << session.shown();
+    // The keys go in once the program reads the terminal key by key; typed before, a
+    // Ctrl-C would be the line discipline's SIGINT.
+    ASSERT_TRUE(session.WaitForRawMode());
+    session.Type(c.keys);
+    EXPECT_EQ(session.Wait(), c.status) << session.shown();
+    if (c.status == 130) {
+      EXPECT_NE(session.shown().find("^C"), std::string::npos) << session.shown();
+    }
+    EXPECT_TRUE(session.SettingsRestored()) << "the terminal's modes are as they were";
+    EXPECT_EQ(session.shown().find("free()"), std::string::npos) << session.shown();
+  }
+}
+
 TEST(OnATerminal, PcCharactersShowAsTheTerminalShowsThemAndFilesKeepTheirBytes) {
   TempDir dir;
   Header h;
   const std::string name = "T\xF8";  // the PC character set's degree sign
   testsupport::WriteFile(dir / (name + ".JEX"), fixture::HeaderBytes(h));
-  pc::testing::PtySession session(READSPD_EXE, {name}, dir.path().string());
+  testsupport::PtySession session(READSPD_EXE, {name}, dir.path().string());
   EXPECT_EQ(session.Wait(), 0);
   const std::string shown = Lines(session.shown());
   EXPECT_NE(shown.find("JEX file ------> T\xC2\xB0.JEX\n"), std::string::npos) << shown;  // UTF-8 of U+00B0
@@ -50,7 +84,7 @@ TEST(OnATerminal, TheCounterCountsInPlaceToItsLastValue) {
   auto bytes = fixture::HeaderBytes(h);
   bytes.resize(bytes.size() + 2 * 300000);  // 300000 records of an event counter alone
   testsupport::WriteFile(dir / "C.JEX", bytes);
-  pc::testing::PtySession session(READSPD_EXE, {"C"}, dir.path().string());
+  testsupport::PtySession session(READSPD_EXE, {"C"}, dir.path().string());
   EXPECT_EQ(session.Wait(), 0);
   const std::string shown = Lines(session.shown());
   const auto at = shown.find("\nExtracting Sample:");
