@@ -10,7 +10,7 @@
 #include "probe/setup_records.h"
 #include "probe/value_lists.h"
 #include "probe/velocity_range.h"
-#include "programs/acquisition/pending.h"
+#include "probe/probe_list.h"
 #include "programs/acquisition/realtime_display.h"
 #include "programs/acquisition/run_state.h"
 #include "ui/graphics/choice_window.h"

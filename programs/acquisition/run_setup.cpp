@@ -14,13 +14,16 @@
 #include "probe/setup_records.h"
 #include "probe/value_lists.h"
 #include "probe/velocity_range.h"
+#include "probe/screen_colors.h"
+#include "probe/probe_tests.h"
+#include "probe/probe_list.h"
 #include "programs/acquisition/data_file.h"
-#include "programs/acquisition/pending.h"
 #include "programs/acquisition/ping_timing.h"
 #include "programs/acquisition/realtime_display.h"
 #include "programs/acquisition/recording_item.h"
 #include "programs/acquisition/run_state.h"
 #include "ui/graphics/items.h"
+#include "ui/graphics/popup_window.h"
 #include "util/clock_read.h"
 #include "util/datetime.h"
 
@@ -104,15 +107,8 @@ int InitDataAcquisitionVars() {
   CurrentState = 0;
   SetScalingParameters();
 
-  int k = 0;
-  IdispProbe = 0;
-  for (int slot = 0; slot < kProbeSlots; ++slot) {
-    if (!ProbeIsReady(slot)) continue;
-    if (slot == DispProbe) IdispProbe = static_cast<std::int16_t>(k);
-    ProbeList[k++] = ProbeListAll[slot];
-  }
-  for (int rest = k; rest < kProbeSlots; ++rest) ProbeList[rest] = nullptr;
-  MaxIprobe = static_cast<std::int16_t>(k - 1);
+  // SetScalingParameters has settled DispProbe on a ready slot.
+  IdispProbe = static_cast<std::int16_t>(MakeProbeList(DispProbe));
 
   FirstPoint = 1;
   SetDisplayFilter();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ struct Sample {
 };
 
 struct Recording {
-  jexread::JexReader reader;  // the header as read
+  jexport::JexReader reader;  // the header as read
   std::vector<Sample> samples;
 };
 
@@ -87,12 +88,14 @@ class FdqTest : public ::testing::Test {
   }
 
   // Runs FDQ with the option word `options` ("" for none) and the key script `keys`;
-  // returns its exit status.
-  int Run(const std::string& options, const std::string& keys) {
+  // returns its exit status. `watcher`, when given, is polled at every keyboard test
+  // (a user who acts on what the program shows).
+  int Run(const std::string& options, const std::string& keys, std::function<void()> watcher = {}) {
     machine();
     pc::ResetKeyboard(pc::KeySources::kNone);
     std::string error;
     EXPECT_TRUE(pc::UseKeyScript(keys, &error)) << error;
+    if (watcher) pc::AddKeySource(std::move(watcher));
     std::vector<std::string> args{"fdq"};
     if (!options.empty()) args.push_back(options);
     std::vector<char*> argv;
@@ -115,9 +118,9 @@ class FdqTest : public ::testing::Test {
   std::unique_ptr<Recording> Read(const std::string& name) const {
     auto r = std::make_unique<Recording>();
     EXPECT_TRUE(r->reader.FpJex.Open((dir_.path() / name).string())) << name;
-    EXPECT_EQ(r->reader.ReadJexConf(), jexread::kReadOk) << name;
+    EXPECT_EQ(r->reader.ReadJexConf(), jexport::kReadOk) << name;
     r->reader.GetProbesInFile();
-    while (r->reader.ReadJexSample(r->reader.SampleLength) == jexread::kReadOk) {
+    while (r->reader.ReadJexSample(r->reader.SampleLength) == jexport::kReadOk) {
       Sample s;
       std::memcpy(s.dat, r->reader.JexDat, sizeof s.dat);
       s.event_counter = r->reader.EventCounter;

@@ -1,7 +1,9 @@
 // Runs a built program as a user does: in a directory of its own, with the given
 // standard input, its standard output and standard error captured, (optionally) a limit
-// on the size of the files it may write, as a full disk would impose, and (optionally)
-// variables of its environment ("NAME=VALUE", e.g. PCSIM_KEYS for scripted keys).
+// on the size of the files it may write, as a full disk would impose (a write past it
+// fails) or as a kill in mid-write does (SIGXFSZ ends the program, without a core file),
+// and (optionally) variables of its environment ("NAME=VALUE", e.g. PCSIM_KEYS for
+// scripted keys). Programs on a terminal: test_support/pty_session.h.
 #pragma once
 
 #include <fcntl.h>
@@ -21,12 +23,16 @@ struct RunResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
   std::string console; // everything it wrote to its standard output
   std::string errors;  // everything it wrote to its standard error
+  int signal = 0;      // the signal that ended it, else 0
 };
+
+enum class SizeLimit { kWriteFails, kEndsTheProgram };
 
 inline RunResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
                             const std::string& dir, const std::string& stdin_text = "\n",
                             long file_size_limit = -1,
-                            const std::vector<std::string>& env = {}) {
+                            const std::vector<std::string>& env = {},
+                            SizeLimit limit = SizeLimit::kWriteFails) {
   const std::string in_path = dir + "/.stdin";
   const std::string out_path = dir + "/.stdout";
   const std::string err_path = dir + "/.stderr";
@@ -43,8 +49,11 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
     ::dup2(err, 2);
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     ::alarm(120);  // a program that hangs is ended (and the test fails) instead of waiting for ever
+    rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     if (file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      // A write past the limit fails with EFBIG, or its signal ends the program.
+      ::signal(SIGXFSZ, limit == SizeLimit::kWriteFails ? SIG_IGN : SIG_DFL);
       rlimit lim{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
@@ -59,38 +68,13 @@ inline RunResult RunProgram(const std::string& exe, const std::vector<std::strin
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
   r.console = ReadFile(out_path);
   r.errors = ReadFile(err_path);
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
   ::unlink(err_path.c_str());
   return r;
-}
-
-// Starts a program in `dir` with its standard input and output on the terminal `tty`
-// (the slave side of a pseudo-terminal) and returns its process id. With a file size
-// limit, a write past it ends the program with SIGXFSZ (and no core file).
-inline pid_t StartOnTerminal(const std::string& exe, const std::vector<std::string>& args,
-                             const std::string& dir, int tty, long file_size_limit = -1) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (::chdir(dir.c_str()) != 0) ::_exit(120);
-  ::setsid();
-  ::dup2(tty, 0);
-  ::dup2(tty, 1);
-  ::alarm(120);
-  rlimit no_core{0, 0};
-  ::setrlimit(RLIMIT_CORE, &no_core);
-  if (file_size_limit >= 0) {
-    rlimit lim{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(exe.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execv(exe.c_str(), argv.data());
-  ::_exit(122);
 }
 
 }  // namespace fixture
