@@ -65,6 +65,12 @@ Das08Signal Das08Signal::Noise(double amplitude, std::uint64_t seed, double offs
 
 Das08Signal Das08Signal::Code(int code) { return Constant(VoltsOf(code)); }
 
+Das08Signal Das08Signal::Codes(std::vector<int> codes) {
+  Das08Signal s(Kind::kCodes, 0, 0, codes.empty() ? 0.0 : VoltsOf(codes[0]), 0);
+  s.codes_ = std::move(codes);
+  return s;
+}
+
 std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string* error) {
   const std::vector<std::string_view> f = SplitFields(text);
   const std::string_view kind = f[0];
@@ -72,6 +78,18 @@ std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string
     if (error) *error = std::string("signal ") + Quoted(text) + ": " + why;
     return std::nullopt;
   };
+  if (kind == "codes") {
+    std::vector<int> codes;
+    for (std::size_t i = 1; i < f.size(); ++i) {
+      int c = -1;
+      const auto [end, ec] = std::from_chars(f[i].data(), f[i].data() + f[i].size(), c);
+      if (ec != std::errc() || end != f[i].data() + f[i].size() || c < 0 || c > 4095)
+        return fail("\"" + std::string(f[i]) + "\" is not a code 0 to 4095");
+      codes.push_back(c);
+    }
+    if (codes.empty()) return fail("expected codes:C1[:C2...]");
+    return Codes(std::move(codes));
+  }
   std::vector<double> numbers;
   for (std::size_t i = 1; i < f.size(); ++i) {
     if (kind == "noise" && i == 2) continue;  // the seed, an integer
@@ -100,16 +118,22 @@ std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string
       return fail(Quoted(f[2]) + " is not a seed");
     return Noise(numbers[0], seed, args == 3 ? numbers[1] : 0.0);
   }
-  return fail("unknown kind (ground, high, low, const, sine, noise)");
+  return fail("unknown kind (ground, high, low, const, sine, noise, codes)");
 }
 
 double Das08Signal::Mean(Nanos t) const {
+  if (kind_ == Kind::kCodes) return VoltsOf(codes_[state_ % codes_.size()]);
   if (kind_ != Kind::kSine) return offset_;
   const double seconds = static_cast<double>(t) / static_cast<double>(kSecond);
   return offset_ + b_ * std::sin(2 * std::numbers::pi * a_ * seconds);
 }
 
 double Das08Signal::Sample(Nanos t) {
+  if (kind_ == Kind::kCodes) {
+    const double v = Mean(t);
+    state_ = (state_ + 1) % codes_.size();
+    return v;
+  }
   if (kind_ != Kind::kNoise) return Mean(t);
   const double unit = static_cast<double>(NextRandom(state_) >> 11) * 0x1.0p-53;  // [0, 1)
   return offset_ + a_ * (2 * unit - 1);
