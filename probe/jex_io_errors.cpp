@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 
 const char* const JEX_IO_ERR_MSG[5] = {"CANNOT OPEN FILE", "EMPTY FILE", "INVALID ENTRY",
                                        "CORRUPTED FILE", "DUPLICATED PROBE DEFINITION"};

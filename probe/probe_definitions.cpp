@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drivers/card/kelpc.h"
 #include "platform/dos_path.h"
 #include "probe/jex_io_errors.h"
 #include "probe/options.h"

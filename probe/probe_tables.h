@@ -1,6 +1,7 @@
 // The program-wide state that the probe control and the acquisition program share: the
 // per-probe tables, one entry per card slot 0 to 7 (each probe's configuration, its run
-// parameters and its status), the run's ping timing and whether the run is recorded.
+// parameters and its status), the run's ping timing, whether the run is recorded, and
+// the clock frequencies of the probe type in use.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,13 @@ extern JexSysParType JexSys;
 // 1 when the run is recorded to a data file: set by the setup menu's file choice and by
 // the acquisition program's start-up (automatic files).
 extern std::int16_t RecordingON;
+
+// The cards' local-oscillator frequency, timing-RAM slot rate and transmit frequency in
+// Hz for the probe type in use: set when the probe definitions are loaded (laboratory
+// values until then), read by the velocity scaling and the ping timing.
+extern double LO_FREQUENCY;
+extern double RAM_FREQUENCY;
+extern double XMT_FREQUENCY;
 
 // True for a slot 0 to 7 whose probe is ready (status 0).
 bool ProbeIsReady(int slot);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "drivers/card/kelpc.h"
 #include "probe/options.h"
 #include "probe/probe_tables.h"
 #include "probe/setup_records.h"

@@ -1,18 +1,11 @@
 #include "drivers/card/kelpc.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/io.h"
 
 KelPcAddType KelPcAdd[kKelPcCards];
 std::uint8_t CurrentCardMode[kKelPcCards];
-char JexErrMsg[kJexErrMsgSize];
-std::int16_t JexErrNum = 0;
-double LO_FREQUENCY = 40.0e6;
-double RAM_FREQUENCY = 1.25e6;
-double XMT_FREQUENCY = 10.0e6;
 
 namespace {
 
@@ -37,19 +30,7 @@ int AsInt16(std::uint16_t w) { return static_cast<std::int16_t>(w); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------
-// Error text.
-
-void ClearJexErrMsg() { JexErrMsg[0] = '\0'; }
-
-void AppendJexErrMsg(const char* format, ...) {
-  const std::size_t used = strnlen(JexErrMsg, kJexErrMsgSize - 1);
-  JexErrMsg[used] = '\0';
-  va_list args;
-  va_start(args, format);
-  // vsnprintf cuts at the end of the buffer and always terminates.
-  std::vsnprintf(JexErrMsg + used, kJexErrMsgSize - used, format, args);
-  va_end(args);
-}
+// Error entries.
 
 void AddKelPcErrMsg(int card, const char* function, const char* message) {
   AppendJexErrMsg("\n(%1d) Function: %s\n---Error: %s", card, function, message);

@@ -1,6 +1,6 @@
 // The KelPc card driver: the cards' port table and mode bytes, every register
 // operation, data RAM and timing RAM access, the DACs, the ACS FIFO, the RAM tests and
-// the error text buffer. Everything goes through the three ports of the card's slot
+// the error entries of the driver in the system's error text. Everything goes through the three ports of the card's slot
 // (KelPcAdd); nothing here runs at interrupt time.
 //
 // Register write: the card-internal address as a word to AddrReg, then the value to
@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "drivers/errors/jex_err_msg.h"
+
 // The three I/O ports of one card.
 struct KelPcAddType {
   std::uint16_t AddrReg;    // base + 4 * slot: a word written here selects an address
@@ -22,7 +24,6 @@ struct KelPcAddType {
 };
 
 constexpr int kKelPcCards = 8;
-constexpr int kJexErrMsgSize = 1024;
 
 // Control byte bits.
 constexpr std::uint8_t kKelPcDspRun = 0x01;  // the DSP has the RAM and runs
@@ -54,16 +55,6 @@ constexpr std::uint16_t kKelPcReset = 0x34F0;
 extern KelPcAddType KelPcAdd[kKelPcCards];
 // The control byte each card runs with: 0 master, 4 slave. InitKelPc sets 4 for all.
 extern std::uint8_t CurrentCardMode[kKelPcCards];
-// The system's error text. Every append stops at kJexErrMsgSize - 1 characters, so the
-// buffer always holds a terminated string.
-extern char JexErrMsg[kJexErrMsgSize];
-// The number of the last file error, kept for the probe control and FDQ.
-extern std::int16_t JexErrNum;
-// The cards' local-oscillator frequency, timing-RAM slot rate and transmit frequency in
-// Hz, set by the probe control for the probe type (laboratory values until then).
-extern double LO_FREQUENCY;
-extern double RAM_FREQUENCY;
-extern double XMT_FREQUENCY;
 
 // Fills KelPcAdd for slots 0 to 7 from `base` (0x300 on a PC).
 void SetKelPcAddress(std::uint16_t base);
@@ -131,10 +122,6 @@ int TestKelPc(int card);
 
 // Appends "\n(card) Function: function\n---Error: message" to JexErrMsg.
 void AddKelPcErrMsg(int card, const char* function, const char* message);
-// Appends printf-formatted text to JexErrMsg, cut where the buffer ends; for the other
-// modules that report into the same buffer.
-void AppendJexErrMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void ClearJexErrMsg();
 
 // Waits n microseconds of machine time (nothing for n <= 0). The original busy loop's
 // "about a microsecond per round" becomes exactly one microsecond of the simulated PC's

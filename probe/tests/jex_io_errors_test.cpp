@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 
 namespace {
 

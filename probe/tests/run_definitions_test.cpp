@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "platform/machine.h"
 #include "probe/options.h"
 #include "probe/setup_records.h"

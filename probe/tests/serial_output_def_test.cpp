@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "probe/run_definitions.h"
 #include "probe/tests/scratch_dir.h"
 

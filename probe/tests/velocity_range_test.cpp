@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "drivers/card/kelpc.h"
 #include "probe/options.h"
 #include "probe/probe_tables.h"
 #include "probe/setup_records.h"

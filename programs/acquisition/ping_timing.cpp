@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "probe/probe_tables.h"
 #include "probe/setup_records.h"
 #include "programs/acquisition/run_state.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 
 std::int16_t Stop = 0;
 std::int16_t Pause = 0;

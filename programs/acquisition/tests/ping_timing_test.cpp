@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "probe/probe_tables.h"
 #include "probe/setup_records.h"
 #include "programs/acquisition/run_state.h"

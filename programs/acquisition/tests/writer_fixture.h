@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/card/kelpc.h"
+#include "drivers/errors/jex_err_msg.h"
 #include "probe/dsp_control.h"
 #include "probe/options.h"
 #include "probe/probe_tables.h"
