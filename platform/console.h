@@ -14,12 +14,14 @@
 // - on the terminal when standard output is one; a program that only uses the standard
 //   output stream streams in line, as a Linux command does (PC characters translated to
 //   UTF-8); the first screen call (clearing, a window, positioning, a colour, a cell
-//   rectangle) makes the full 80 x 25 screen take over the terminal, and at exit the
-//   final screen stays visible with the shell's prompt on a fresh line;
+//   rectangle, console output) makes the full 80 x 25 screen take over the terminal,
+//   and at exit the final screen stays visible with the shell's prompt on a fresh line;
 // - when standard output is a pipe or a file, standard-output bytes pass unchanged and
 //   no escape sequence is ever written; screen calls then only change the cell grid;
-// - headless (PCSIM_CONSOLE=headless, and in tests): only the cell grid, which
-//   ConsoleScreenText dumps and the key script's screenshot token writes.
+// - headless (PCSIM_CONSOLE=headless with standard output on a terminal, and in tests
+//   under a MachineScope): nothing is drawn on the terminal, only the cell grid changes,
+//   which ConsoleScreenText dumps and the key script's screenshot token writes. Standard
+//   output that is not a terminal still gets its bytes.
 //
 // Coordinates are 1-based. Window coordinates passed to `window` are screen
 // coordinates; gotoxy, wherex and wherey are relative to the current window.
@@ -113,7 +115,25 @@ ConsoleCell ConsoleCellAt(int x, int y);
 std::string ConsoleScreenText();
 // The rows of attributes, two hex digits a cell, each row ended by '\n'.
 std::string ConsoleScreenAttributes();
+// The screenshot of the text screen (what the key script's shot token writes when no
+// graphics is open): ConsoleScreenText, an empty line, ConsoleScreenAttributes. False
+// when the file cannot be written.
+bool WriteConsoleScreenshot(const std::string& path);
 // True once a screen call has made the full screen take over (see above).
 bool ConsoleFullScreen();
+
+// Where the console shows. kTerminal: the terminal on the file descriptor (in line, then
+// the full screen); kStream: standard-output bytes unchanged to the descriptor, no
+// escape sequence ever; kHeadless: nothing is written, only the cell grid changes.
+enum class ConsoleOutput { kHeadless, kStream, kTerminal };
+// For tests and hosts: gives the current machine a fresh console (blank screen, whole
+// window, normal attribute) that shows on `fd` as `output` says.
+void UseConsoleOutput(ConsoleOutput output, int fd);
+
+// DOS's break check: Ctrl+C read through the DOS console (the standard input, getch, the
+// plain "press Enter" prompts) shows "^C", ends the program through pc::Exit with
+// kBreakExitStatus (platform/process.h). The BIOS keyboard (pc::ReadKey) delivers Ctrl+C
+// as a key, so programs that give Ctrl keys a meaning keep them.
+[[noreturn]] void ConsoleBreak();
 
 }  // namespace pc

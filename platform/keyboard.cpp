@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/console_device.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/process.h"
@@ -105,6 +106,7 @@ void PlayScript(ScriptPlayer& p) {
 }
 
 void PollSources() {
+  Console().Present(true);  // the user sees what was written before the keys are read
   ChooseOwnSource();
   Machine::Current().Spend(kKeyboardCallCost);
   KeyboardState& s = State();

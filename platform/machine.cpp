@@ -1,9 +1,12 @@
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_device.h"
 #include "platform/process.h"
 
 namespace pc {
@@ -16,6 +19,12 @@ std::unique_ptr<Machine> g_default;  // the one built from the environment
 Machine::Machine(std::unique_ptr<Clock> clock, MachineDescription description)
     : clock_(std::move(clock)), description_(std::move(description)) {
   pic_claim_ = bus_.Claim(Pic8259::kCommandPort, 2, pic_);
+  console_ = std::make_unique<ConsoleDevice>(ConsoleDevice::FromEnvironment(), STDOUT_FILENO);
+}
+
+void Machine::ReplaceConsole(ConsoleOutput output, int fd) {
+  console_->Finish();
+  console_ = std::make_unique<ConsoleDevice>(output, fd);
 }
 
 Machine::~Machine() {
@@ -79,6 +88,7 @@ void Machine::Spend(Nanos cost) {
 }
 
 void Machine::Delay(Nanos duration) {
+  console_->Present(false);  // a program that waits shows what it wrote
   const Nanos until = clock_->Now() + duration;
   Service();
   for (;;) {
@@ -128,6 +138,8 @@ MachineScope::MachineScope(MachineDescription description, LocalTime start, bool
   machine_ = std::make_unique<Machine>(std::move(clock), std::move(description));
   previous_ = g_current;
   g_current = machine_.get();
+  // A test's screen is its cell grid: nothing is drawn on a terminal.
+  machine_->ReplaceConsole(ConsoleDevice::FromEnvironment(true), STDOUT_FILENO);
   if (install_devices) InstallDevices(*machine_);
 }
 

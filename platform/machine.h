@@ -20,6 +20,9 @@
 
 namespace pc {
 
+class ConsoleDevice;
+enum class ConsoleOutput;
+
 class Machine {
  public:
   Machine(std::unique_ptr<Clock> clock, MachineDescription description);
@@ -39,6 +42,10 @@ class Machine {
   InterruptVectors& vectors() { return vectors_; }
   Cpu& cpu() { return cpu_; }
   const MachineDescription& description() const { return description_; }
+  // The character-cell console (platform/console_device.h).
+  ConsoleDevice& console() { return *console_; }
+  // A fresh console in place of the current one, which finishes first.
+  void ReplaceConsole(ConsoleOutput output, int fd);
 
   // A service point: runs the device events that are due, then takes pending
   // interrupts while the CPU flag is set.
@@ -78,6 +85,7 @@ class Machine {
   InterruptVectors vectors_;
   Cpu cpu_;
   std::vector<std::shared_ptr<void>> owned_;
+  std::unique_ptr<ConsoleDevice> console_;
   Nanos port_cost_ = kMicro;
   bool eager_ = false;
   bool in_events_ = false;

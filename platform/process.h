@@ -20,5 +20,8 @@ void RunCleanups();
 constexpr int kKeyScriptExhausted = 86;
 // Exit status of a program whose key script (PCSIM_KEYS) cannot be read or parsed.
 constexpr int kKeyScriptInvalid = 87;
+// Exit status of a program ended by Ctrl+C at a DOS console read (platform/console.h),
+// as a Linux command ended by the interrupt key.
+constexpr int kBreakExitStatus = 130;
 
 }  // namespace pc

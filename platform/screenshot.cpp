@@ -1,5 +1,7 @@
 #include "platform/screenshot.h"
 
+#include "platform/console.h"
+
 namespace pc {
 
 namespace {
@@ -15,6 +17,8 @@ void SetScreenshotTaker(std::function<bool(const std::string& path)> taker) {
 
 std::function<bool(const std::string& path)> CurrentScreenshotTaker() { return Taker(); }
 
-bool TakeScreenshot(const std::string& path) { return Taker() ? Taker()(path) : false; }
+bool TakeScreenshot(const std::string& path) {
+  return Taker() ? Taker()(path) : WriteConsoleScreenshot(path);
+}
 
 }  // namespace pc

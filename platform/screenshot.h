@@ -1,5 +1,6 @@
-// A screenshot on request, from the key script or a program: whoever owns the screen
-// (the graphics library, the text console) installs the taker.
+// A screenshot on request, from the key script or a program: whoever owns the screen for
+// a while (the graphics library) installs the taker; without one the text console's cell
+// grid is written (pc::WriteConsoleScreenshot).
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@ void SetScreenshotTaker(std::function<bool(const std::string& path)> taker);
 // The taker installed now (empty when none), so that a screen owner that takes over for
 // a while can put the previous one back.
 std::function<bool(const std::string& path)> CurrentScreenshotTaker();
-// Writes the screen to `path`; false when nothing can take it or the write failed.
+// Writes the screen to `path`; false when the write failed.
 bool TakeScreenshot(const std::string& path);
 
 }  // namespace pc

@@ -3,8 +3,10 @@
 #include <stdio_ext.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/keyboard.h"
 
 namespace pc {
@@ -20,8 +22,8 @@ std::string& PendingLine() {
 constexpr std::size_t kMaxConsoleLine = 127;  // what DOS's console input buffer holds
 
 void Echo(const char* s) {
-  std::fputs(s, stdout);
-  std::fflush(stdout);
+  StdWrite(s, std::strlen(s));
+  StdFlush();
 }
 
 // Reads a line from the BIOS keyboard as the DOS console does.
@@ -34,6 +36,7 @@ void ReadConsoleLine(std::string& line) {
       line = typed + '\n';
       return;
     }
+    if (ch == 3) ConsoleBreak();  // DOS's break check
     if (ch == 8) {
       if (!typed.empty()) {
         typed.pop_back();

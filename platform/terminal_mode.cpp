@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/process.h"
 
@@ -21,6 +22,21 @@ constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGA
 struct sigaction g_previous[NSIG];
 bool g_handlers_installed = false;
 
+// The farewell, in a form a signal handler can write: a fixed buffer whose length is set
+// to 0 while it is being changed.
+char g_farewell[256];
+volatile std::sig_atomic_t g_farewell_length = 0;
+volatile std::sig_atomic_t g_farewell_fd = -1;
+
+void WriteFarewell() {
+  const int n = g_farewell_length;
+  const int fd = g_farewell_fd;
+  if (n <= 0 || fd < 0) return;
+  g_farewell_length = 0;
+  ssize_t ignored = write(fd, g_farewell, static_cast<std::size_t>(n));  // async-signal-safe
+  (void)ignored;
+}
+
 void RestoreSaved() {
   const int fd = g_saved_fd;
   if (fd < 0) return;
@@ -30,6 +46,7 @@ void RestoreSaved() {
 
 extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreSaved();
+  WriteFarewell();
   sigaction(sig, &g_previous[sig], nullptr);
   // A fault returns to the faulting instruction, which faults again under the previous
   // action; a sent signal is sent again.
@@ -57,6 +74,17 @@ void InstallHandlersOnce() {
 }
 
 }  // namespace
+
+void SetTerminalFarewell(int fd, const char* bytes, unsigned long n) {
+  if (n > sizeof g_farewell) n = 0;
+  g_farewell_length = 0;
+  std::memcpy(g_farewell, bytes, n);
+  g_farewell_fd = fd;
+  InstallHandlersOnce();
+  g_farewell_length = static_cast<std::sig_atomic_t>(n);
+}
+
+void ClearTerminalFarewell() { g_farewell_length = 0; }
 
 RawTerminalMode::RawTerminalMode(int fd) {
   if (g_saved_fd >= 0 || !isatty(fd)) return;

@@ -10,6 +10,12 @@
 
 namespace pc {
 
+// A full-screen display's farewell (its colours reset, the cursor shown and on a fresh
+// line below the picture): up to 255 bytes written to `fd` when a fatal signal ends the
+// program, after the settings are put back. The latest call replaces the earlier one.
+void SetTerminalFarewell(int fd, const char* bytes, unsigned long n);
+void ClearTerminalFarewell();
+
 class RawTerminalMode {
  public:
   // Puts the terminal on `fd` into raw mode. active() is false when `fd` is not a

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "drivers/card/kelpc.h"
+#include "platform/console.h"
 #include "platform/io.h"
 #include "platform/std_input.h"
 #include "probe/card_timing.h"
@@ -34,9 +35,6 @@ DspCtlType ReadCtl(int card) {
   ReadDataRam(card, kDspBlockPage, kDspCtlAddress, words, kDspCtlWords);
   return DecodeDspCtl(words);
 }
-
-// The console cursor, 1-based, as the terminal takes it.
-void PlaceConsoleCursor(int column, int row) { std::printf("\x1b[%d;%dH", row, column); }
 
 }  // namespace
 
@@ -204,9 +202,9 @@ int GetDspData() {
     SetDataRamPage(p, page);
     EnableDsp(p);
     if (ctl.PCDspErr != 0 || ctl.PCDspFini != 0) {
-      PlaceConsoleCursor(1, 2);
-      std::printf("\nERROR: Probe: %6d     DSP Err: %6d       Fini: %6d", p, ctl.PCDspErr, ctl.PCDspFini);
-      std::fflush(stdout);
+      pc::gotoxy(1, 2);
+      pc::StdPrintf("\nERROR: Probe: %6d     DSP Err: %6d       Fini: %6d", p, ctl.PCDspErr, ctl.PCDspFini);
+      pc::StdFlush();
       pc::ReadStandardInputChar();
       return 1;
     }

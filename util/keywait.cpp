@@ -1,17 +1,8 @@
 #include "util/keywait.h"
 
-#include <cstdio>
-
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/std_input.h"
-
-namespace {
-
-// The console's cursor, 1-based, as the terminal takes it.
-// TODO(console): go through the platform console once it has cursor placement.
-void PlaceConsoleCursor(int column, int row) { std::printf("\x1b[%d;%dH", row, column); }
-
-}  // namespace
 
 void WaitForKey(char Key) {
   if (Key == 0) return;
@@ -21,9 +12,12 @@ void WaitForKey(char Key) {
 }
 
 void WaitForUserToProceed() {
-  PlaceConsoleCursor(50, 25);
-  std::fputs("<Press ENTER to proceed>", stdout);
-  std::fflush(stdout);
+  pc::gotoxy(50, 25);
+  pc::StdPrintf("<Press ENTER to proceed>");
+  pc::StdFlush();
   pc::DiscardStandardInput();
-  WaitForKey(13);
+  // The keys are read as the DOS console reads them, so Ctrl+C ends the program here
+  // (pc::ConsoleBreak); an extended key comes as 0 and its scan code.
+  for (int c; (c = pc::getch()) != 13;)
+    if (c == 0) (void)pc::getch();
 }

@@ -4,7 +4,9 @@
 //   (pc_charset.h) is looked up by its Unicode character in the font's table;
 // - stroked fonts from Hershey font files (package hershey-fonts-data): Roman triplex
 //   for the triplex font, Roman simplex for the small one, glyphs for ASCII 32-126,
-//   plus strokes of our own for the PC characters the programs use beyond ASCII.
+//   plus strokes of our own for the PC characters the programs use beyond ASCII. At
+//   the smallest sizes the triplex face is drawn with the simplex file's single strokes
+//   on the triplex metrics (the triple strokes would run together there).
 //
 // Files are found in the directories of PCSIM_FONT_PATH (colon-separated) when it is
 // set, else in /usr/share/hershey-fonts and /usr/share/consolefonts.
@@ -60,6 +62,11 @@ struct StrokeFont {
   static constexpr int kBaseline = 9;
   std::array<StrokeGlyph, 256> glyphs;  // indexed by PC character
   double scale = 1.0;                   // pixels per font unit at size 1
+  // A single-stroke drawing of the same face for the smallest sizes, where strokes a
+  // pixel apart fill a letter in: the strokes of these glyphs, centred in the advance
+  // of `glyphs`, so every width stays the font's own. Empty when none was added.
+  std::array<StrokeGlyph, 256> single_strokes;
+  bool has_single_strokes = false;
 };
 
 // Reads a Hershey file (".jhf": glyphs for ASCII 32 on) and adds our own strokes for
@@ -67,6 +74,10 @@ struct StrokeFont {
 // the font.
 std::unique_ptr<StrokeFont> LoadStrokeFont(const std::string& file_name, double scale,
                                            FontError* error);
+
+// Adds the glyphs of the Hershey file `file_name` (with our own PC strokes) as the
+// single-stroke drawing of `font`; false, and nothing changed, when it cannot be read.
+bool AddSingleStrokeFace(StrokeFont& font, const std::string& file_name);
 
 // Parses the text of a Hershey file into glyphs 32, 33, ...; false when it is malformed.
 bool ParseHersheyText(const std::string& text, StrokeFont& font);

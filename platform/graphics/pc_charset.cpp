@@ -40,4 +40,18 @@ char32_t PcCharToUnicode(std::uint8_t c) {
   return kHigh[c - 0x80];
 }
 
+void AppendPcCharUtf8(std::string& out, std::uint8_t c) {
+  const char32_t u = PcCharToUnicode(c);
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {  // the PC characters all lie in the basic multilingual plane
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
 }  // namespace pc

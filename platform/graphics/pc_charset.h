@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
 char32_t PcCharToUnicode(std::uint8_t c);
+
+// Appends the UTF-8 bytes of PcCharToUnicode(c) to `out`.
+void AppendPcCharUtf8(std::string& out, std::uint8_t c);
 
 }  // namespace pc

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -49,6 +51,13 @@ bool ParseHersheyText(const std::string& text, StrokeFont& font) {
       stroke.push_back({Coord(a), Coord(b)});
     }
     if (!stroke.empty()) g.strokes.push_back(std::move(stroke));
+    // A glyph whose right edge does not clear its strokes (the triplex file's J has
+    // none: left and right edge coincide) takes the mirror of its left edge, as
+    // Hershey's glyphs are laid out about x = 0.
+    int ink_right = g.left;
+    for (const auto& s : g.strokes)
+      for (const auto& point : s) ink_right = std::max(ink_right, point[0]);
+    if (!g.strokes.empty() && g.right <= ink_right) g.right = std::max(-g.left, ink_right + 1);
     // The files' glyphs run from ASCII 32 upwards; whatever follows 126 is not ours.
     if (code <= 126) font.glyphs[static_cast<std::size_t>(code)] = std::move(g);
     ++code;
@@ -78,6 +87,37 @@ void AddPcStrokeGlyphs(StrokeFont& font) {
   set(0xF8, -6, 6,
       {{{-1, -12}, {1, -12}, {3, -10}, {3, -8}, {1, -6}, {-1, -6}, {-3, -8}, {-3, -10},
         {-1, -12}}});
+}
+
+bool AddSingleStrokeFace(StrokeFont& font, const std::string& file_name) {
+  FontError error = FontError::kNone;
+  const auto face = LoadStrokeFont(file_name, font.scale, &error);
+  if (!face) return false;
+  font.single_strokes = face->glyphs;
+  // Letters wider than the face's 'M' (the simplex 'm' and '@') are narrowed to 20 units
+  // about their middle, so that in a grid of 'M'-wide cells they stay in their cell.
+  constexpr int kWidestInk = 20;
+  for (StrokeGlyph& g : font.single_strokes) {
+    int lo = 0, hi = 0;
+    for (const auto& stroke : g.strokes)
+      for (const auto& point : stroke) {
+        lo = std::min(lo, point[0]);
+        hi = std::max(hi, point[0]);
+      }
+    if (hi - lo <= kWidestInk) continue;
+    const int mid = lo + hi;  // twice the middle
+    for (auto& stroke : g.strokes)
+      for (auto& point : stroke)
+        point[0] = static_cast<int>(std::lround((2 * point[0] - mid) * kWidestInk /
+                                                (2.0 * (hi - lo)) + mid / 2.0));
+  }
+  // The simplex 'a' is a round bowl with a stem, an 'o' at a few pixels: a two-storey
+  // 'a' instead (top arc, stem, lower bowl) reads at every size.
+  font.single_strokes['a'].strokes = {
+      {{-5, -3}, {-3, -5}, {3, -5}, {5, -3}, {5, 9}},
+      {{5, 1}, {-3, 1}, {-5, 3}, {-5, 7}, {-3, 9}, {3, 9}, {5, 7}}};
+  font.has_single_strokes = true;
+  return true;
 }
 
 std::unique_ptr<StrokeFont> LoadStrokeFont(const std::string& file_name, double scale,

@@ -5,6 +5,7 @@
 // stroked fonts are scaled so that the triplex "M" is 8 pixels wide at size 1, which the
 // toolkit's pop-up text grid is laid out for, and the small font's digits 6 pixels. The
 // height of a stroked font is the rows a capital covers, from its top to the base line.
+// At sizes 1 and 2 the triplex face is drawn with single strokes on its own metrics.
 //
 // Justification places the text's box: left/centre/right on the screen's x, bottom/
 // centre/top on its y (for vertical text the box is turned). Bottom-justified stroked
@@ -23,6 +24,14 @@ namespace {
 
 constexpr double kTriplexScale = 8.0 / 26.0;  // the triplex "M" is 26 units wide
 constexpr double kSmallScale = 0.3;
+// Up to this size the triplex face is drawn with single strokes: its strokes lie about
+// a font unit apart, under a pixel at sizes 1 and 2, and fill the letters in.
+constexpr int kSingleStrokeMaxSize = 2;
+// At size 1 those strokes' descenders end two units below the base line instead of
+// seven: in a text grid whose rows lie 1.25 capital heights apart, the next row's
+// capitals begin right below the base line and writing that row would cut them off.
+constexpr int kShortDescender = 2;
+constexpr int kHersheyDescender = 7;
 
 const StrokeFont* CurrentStrokeFont() {
   const auto& s = St();
@@ -106,16 +115,37 @@ void DrawBitmapText(const TextBox& b, const char* text) {
   }
 }
 
+// The strokes that draw `c`: the single-stroke face's at the smallest sizes, when it
+// has the character, else the font's own.
+bool SingleStrokes(const StrokeFont& f) {
+  return f.has_single_strokes && St().text.charsize <= kSingleStrokeMaxSize;
+}
+
+const StrokeGlyph& ShapeOf(const StrokeFont& f, unsigned char c, const StrokeGlyph& metrics) {
+  if (SingleStrokes(f) && !f.single_strokes[c].strokes.empty()) return f.single_strokes[c];
+  return metrics;
+}
+
+// The height of a stroke point as drawn, in font units.
+double DrawnY(const StrokeFont& f, int y) {
+  if (y <= StrokeFont::kBaseline || !SingleStrokes(f) || St().text.charsize != 1) return y;
+  return StrokeFont::kBaseline +
+         (y - StrokeFont::kBaseline) * static_cast<double>(kShortDescender) / kHersheyDescender;
+}
+
 void DrawStrokeText(const TextBox& b, const StrokeFont& font, const char* text) {
   const double scale = StrokeScale(font);
   int pen_units = 0;
   for (const char* p = text; *p != '\0'; ++p) {
     const StrokeGlyph& g = GlyphOf(font, static_cast<unsigned char>(*p));
-    for (const auto& stroke : g.strokes) {
+    // Hershey glyphs are centred on x = 0, so another face's strokes placed by this
+    // glyph's left edge stand centred in its advance.
+    const StrokeGlyph& shape = ShapeOf(font, static_cast<unsigned char>(*p), g);
+    for (const auto& stroke : shape.strokes) {
       int prev_x = 0, prev_y = 0;
       for (std::size_t i = 0; i < stroke.size(); ++i) {
         const int along = RoundPixel((pen_units + stroke[i][0] - g.left) * scale);
-        const int across = RoundPixel((stroke[i][1] - StrokeFont::kCapTop) * scale);
+        const int across = RoundPixel((DrawnY(font, stroke[i][1]) - StrokeFont::kCapTop) * scale);
         int sx = 0, sy = 0;
         b.Map(along, across, sx, sy);
         if (i == 0 && stroke.size() == 1) {
@@ -147,6 +177,8 @@ void settextstyle(int font, int direction, int charsize) {
     slot = font == TRIPLEX_FONT ? LoadStrokeFont(kTriplexFontFile, kTriplexScale, &err)
                                 : LoadStrokeFont(kSmallFontFile, kSmallScale, &err);
     if (!slot) return gfx::Fail(err == FontError::kInvalid ? grInvalidFont : grFontNotFound);
+    // Without the simplex file the small sizes keep the triple strokes.
+    if (font == TRIPLEX_FONT) AddSingleStrokeFace(*slot, kSmallFontFile);
   }
   s.text.font = font;
 }

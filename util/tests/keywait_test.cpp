@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/process.h"
@@ -45,8 +46,16 @@ TEST_F(KeyWaitTest, WaitForUserToProceedPromptsAtRow25AndWaitsForEnter) {
   Script("\"y\" <Esc> <Enter> \"n\"");
   ::testing::internal::CaptureStdout();
   WaitForUserToProceed();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\x1b[25;50H<Press ENTER to proceed>");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "<Press ENTER to proceed>");
   EXPECT_EQ(pc::ReadKey(), 0x316E);
+  std::string row25;
+  for (int x = 50; x <= 73; ++x) row25 += static_cast<char>(pc::ConsoleCellAt(x, 25).ch);
+  EXPECT_EQ(row25, "<Press ENTER to proceed>");
+}
+
+TEST_F(KeyWaitTest, CtrlCAtThePromptEndsTheProgramWithTheBreakStatus) {
+  Script("<F3> <C-c> <Enter>");
+  EXPECT_EXIT(WaitForUserToProceed(), ::testing::ExitedWithCode(pc::kBreakExitStatus), "");
 }
 
 TEST_F(KeyWaitTest, WaitForEnterWhenTheScriptRunsOutEndsTheProgram) {

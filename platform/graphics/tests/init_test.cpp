@@ -3,7 +3,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "platform/console.h"
 #include "platform/graphics/sdl_window.h"
 #include "platform/graphics/text_console.h"
 #include "platform/graphics/tests/graphics_test_support.h"
@@ -97,7 +100,12 @@ TEST_F(GraphicsTest, ScreenshotIsAPngOfTheShownColours) {
 
 TEST_F(GraphicsTest, CloseGivesTheScreenshotHookBack) {
   closegraph();
-  EXPECT_FALSE(TakeScreenshot("none.png"));  // nobody owns the screen now
+  // The text console has the screen again: the shot is its cell grid, not a PNG.
+  ASSERT_TRUE(TakeScreenshot("text.txt"));
+  std::ifstream in("text.txt", std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first + "\n", ConsoleScreenText().substr(0, first.size() + 1));
 }
 
 TEST_F(GraphicsTest, ConsoleTextFillsOpaqueCellsAndScrolls) {

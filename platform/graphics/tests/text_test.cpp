@@ -83,6 +83,59 @@ TEST_F(TextTest, StrokedCapitalsSpanTopToBaseLine) {
   EXPECT_LE(b.x1, 100 + textwidth("MH"));
 }
 
+// At sizes 1 and 2 the triplex face is drawn with single strokes on its own metrics: a
+// stem is one pixel wide, where the triple strokes fill a letter in.
+TEST_F(TextTest, SmallTriplexIsDrawnWithSingleStrokes) {
+  settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+  setcolor(12);
+
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+  outtextxy(100, 100, "l");
+  const Box l = BoxOf(12);
+  EXPECT_EQ(l.x1, l.x0);  // one column
+  EXPECT_EQ(l.y0, 94);
+  EXPECT_EQ(l.y1, 100);
+  // The metrics stay the triplex font's.
+  EXPECT_EQ(textwidth("M"), 8);
+  EXPECT_EQ(textwidth("l"), 4);
+  EXPECT_EQ(textheight("M"), 7);
+
+  cleardevice();
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 4);
+  outtextxy(100, 100, "l");
+  const Box big = BoxOf(12);
+  EXPECT_GE(big.x1 - big.x0, 3);  // serifs and triple stems from size 3 on
+}
+
+TEST_F(TextTest, SmallTriplexDescendersStayNextToTheBaseLine) {
+  settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+  setcolor(12);
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+  outtextxy(100, 100, "p");
+  EXPECT_EQ(BoxOf(12).y1, 101);
+  cleardevice();
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 2);
+  outtextxy(100, 100, "p");
+  EXPECT_EQ(BoxOf(12).y1, 104);  // the full descender
+}
+
+TEST_F(TextTest, EveryTriplexLetterAdvancesPastItsStrokes) {
+  settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+  EXPECT_GT(textwidth("J"), 3);  // the font file gives J no width of its own
+  EXPECT_EQ(textwidth("JEX"), textwidth("J") + textwidth("EX"));
+  FontError e{};
+  auto triplex = LoadStrokeFont(kTriplexFontFile, 1.0, &e);
+  ASSERT_TRUE(triplex);
+  for (int c = 33; c < 127; ++c) {
+    const StrokeGlyph& g = triplex->glyphs[static_cast<std::size_t>(c)];
+    for (const auto& stroke : g.strokes)
+      for (const auto& point : stroke) {
+        EXPECT_GE(point[0], g.left) << char(c);
+        EXPECT_LT(point[0], g.right) << char(c);
+      }
+  }
+}
+
 TEST_F(TextTest, VerticalTextRunsUpwards) {
   settextstyle(DEFAULT_FONT, VERT_DIR, 1);
   settextjustify(LEFT_TEXT, BOTTOM_TEXT);

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/display.h"
 #include "platform/graphics/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+#include "ui/graphics/popup_window.h"
 #include "ui/graphics/screen.h"
 
 namespace toolkit_testing {
@@ -45,6 +51,35 @@ class ToolkitTest : public ::testing::Test {
     pc::setfillstyle(pc::SOLID_FILL, color);
     pc::bar(0, 0, ScrMaxX, ScrMaxY);
   }
+  // Every pixel a colour drawn from a seeded generator.
+  static void RandomScreen(unsigned seed) {
+    std::mt19937 random(seed);
+    FullPort();
+    for (int y = 0; y <= ScrMaxY; ++y)
+      for (int x = 0; x <= ScrMaxX; ++x) pc::putpixel(x, y, static_cast<int>(random() % 16));
+  }
+};
+
+// The pop-up stack ready on a virtual machine (keys, speaker), with an empty keyboard
+// that scripts feed.
+class PopUpTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    pc::ResetKeyboard();
+    pc::ClearSpeakerLog();
+    ASSERT_EQ(InitPopUpWindows(), 0);
+  }
+  void TearDown() override {
+    FiniPopUpWindows();
+    pc::ResetKeyboard();
+    ToolkitTest::TearDown();
+  }
+  static void Keys(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(pc::UseKeyScript(script, &error)) << error;
+  }
+  pc::MachineScope scope_;
 };
 
 }  // namespace toolkit_testing
