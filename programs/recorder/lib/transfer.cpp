@@ -64,8 +64,7 @@ void RecSendAck() {
   SendComm(SerPort, &a, 1);
 }
 
-void RecSendAckBad() {
-  // Let what is still coming of the rejected packet arrive, and drop it with the rest.
+void FlushQuietLine() {
   const unsigned quiet = std::max(kQuietMillis, LineMillis(3));
   const unsigned longest = kRecReadLimit + LineMillis(kMaxDataPacketBytes + kPacketOverhead);
   std::uint8_t sink[256];
@@ -79,6 +78,11 @@ void RecSendAckBad() {
     pc::delay(1);
   }
   ResetCommPort(SerPort);
+}
+
+void RecSendAckBad() {
+  // What is still coming of the rejected packet arrives and goes with the rest.
+  FlushQuietLine();
   const std::uint8_t b = kRecAckBad;
   SendComm(SerPort, &b, 1);
 }
@@ -117,7 +121,7 @@ int RecorderGetPacket(std::uint8_t* buf, std::uint16_t maxlength) {
 
 int RecorderDir(RecFileDescType* flist, int max_items) {
   RecEntriesNotKept = 0;
-  ResetCommPort(SerPort);
+  FlushQuietLine();
   if (SendSerialCmd(SerPort, "bdir", 0, 0) != 0) return -1;
   if (RecWaitHostReady() != 0) return -1;
 
@@ -189,7 +193,7 @@ int RecorderDownLoadFile(const char* filename, const RecFileDescType& entry) {
     return DownloadFailed(nullptr);
   }
   pc::delay(500);
-  ResetCommPort(SerPort);
+  FlushQuietLine();
   const std::optional<std::string> command = DownloadCommand(entry.FileName);
   if (!command || SendSerialCmd(SerPort, command->c_str(), 0, 0) != 0) {
     pc::cprintf("Could not send command.\n\r");

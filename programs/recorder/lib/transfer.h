@@ -8,7 +8,8 @@
 // of 1 ms, its data 5000 plus the line time of those bytes at the port's rate, so a
 // whole packet can come at 1200 baud. Before a rejection the PC waits until the line
 // has been quiet for 5 ms (at least three character times), so the tail of the
-// rejected packet cannot spoil the packet sent again.
+// rejected packet cannot spoil the packet sent again; the flush before each transfer
+// command waits the same way.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,11 @@ constexpr std::uint8_t kRecReady = 'c';
 constexpr std::uint8_t kRecAck = 'a';
 constexpr std::uint8_t kRecAckBad = 'b';
 
+// Waits until the line has been quiet for 5 ms (at least three character times; at most
+// as long as the longest packet's read may take), then discards everything received and
+// queued. Before a command it keeps the rest of an abandoned transfer from being taken
+// for the echo.
+void FlushQuietLine();
 void RecSendAck();
 // Waits for a quiet line, discards everything received and queued, sends 'b'.
 void RecSendAckBad();

@@ -101,10 +101,11 @@ inline std::vector<std::uint8_t> Entry(const std::string& name, std::int32_t siz
   return e;
 }
 
-// The machine, the driver and the dialogue's state, reset around each test.
-class RecorderTest : public ::testing::Test {
- protected:
-  explicit RecorderTest(const char* description = "com1 peer=script\n")
+// The machine, the driver and the dialogue's state, reset around each test. COM1 is the
+// scripted peer unless the description connects something else.
+class RecorderBench {
+ public:
+  explicit RecorderBench(const char* description = "com1 peer=script\n")
       : registration_("script",
                       [this](pc::Machine&, const pc::DescriptionEntry&) {
                         auto p = std::make_unique<ScriptPeer>();
@@ -121,16 +122,17 @@ class RecorderTest : public ::testing::Test {
     RecorderBaudRate = 115200;
     FpLog = nullptr;
   }
-  ~RecorderTest() override {
+  ~RecorderBench() {
     for (int com = 1; com <= 4; ++com) CloseCommPort(com);
     if (FpLog != nullptr) std::fclose(FpLog);
     FpLog = nullptr;
     pc::ResetKeyboard(pc::KeySources::kNone);
   }
 
-  void Open(std::int32_t baud = 9600) {
-    ASSERT_EQ(OpenCommPort(1, baud, 0, 8, 1, 1, 1024, 8192), 0);
-  }
+  RecorderBench(const RecorderBench&) = delete;
+  RecorderBench& operator=(const RecorderBench&) = delete;
+
+  void Open(std::int32_t baud = 9600) { ASSERT_EQ(OpenCommPort(1, baud, 0, 8, 1, 1, 1024, 8192), 0); }
   ScriptPeer& script() { return *script_; }
   pc::instrument::RecorderInstrument& instrument() { return *pc::instrument::FindInstrument(scope_.machine(), 1); }
   pc::Machine& machine() { return scope_.machine(); }
@@ -148,5 +150,7 @@ class RecorderTest : public ::testing::Test {
   pc::ScopedSerialPeer registration_;
   pc::MachineScope scope_;
 };
+
+class RecorderTest : public ::testing::Test, public RecorderBench {};
 
 }  // namespace recorder_test
