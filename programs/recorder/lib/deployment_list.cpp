@@ -33,7 +33,7 @@ std::string MakeDeploymentPickLine(const FilePickListType& pl) {
                 MakeDateTimeStr1(d.DateTime).c_str(), static_cast<long>(d.FileSize));
   std::string s(line);
   if (pl.Selected[pl.Ifile]) s[1] = 16;
-  if (s.size() > static_cast<std::size_t>(kListColumns)) s.resize(kListColumns);
+  if (s.size() > static_cast<std::size_t>(kListColumns - 1)) s.resize(kListColumns - 1);
   return s;
 }
 

@@ -41,7 +41,8 @@ std::string MakeDateTimeStr1(const DateTimeType& dt);
 
 // The list line of entry pl.Ifile: "    %-13s%20s            %20ld" (name, time written,
 // size), the mark (character 16) in its second place when the entry is marked; cut at
-// the list window's 78 columns. An entry outside the table gives an empty line.
+// 77 characters, so that a line never reaches the window's last column (which would
+// wrap and scroll). An entry outside the table gives an empty line.
 std::string MakeDeploymentPickLine(const FilePickListType& pl);
 
 // The cursor of the menu's key loop.
