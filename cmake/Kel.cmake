@@ -22,7 +22,8 @@ endfunction()
 
 # kel_tests(NAME LIBS lib... [ONLY regex] [EXCLUDE regex...])
 #   One GoogleTest executable of every .cpp under a tests/ folder below this one, or of
-#   those that match ONLY, leaving out those that match an EXCLUDE regex.
+#   those that match ONLY, leaving out those that match an EXCLUDE regex; linked with the
+#   shared test support (test_support/).
 #   Tests run with the current directory set to a scratch folder of their own, and
 #   headless (PCSIM_VIDEO=headless): no test opens a window.
 function(kel_tests name)
@@ -39,7 +40,7 @@ function(kel_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kel_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)

@@ -29,7 +29,6 @@ class Cpu {
   bool InterruptsEnabled() const { return if_; }
   void Disable() { if_ = false; }
   void Enable() { if_ = true; }
-  void SetInterruptFlag(bool on) { if_ = on; }
 
  private:
   bool if_ = true;

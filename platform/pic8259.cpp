@@ -48,25 +48,25 @@ std::uint8_t Pic8259::Read8(std::uint16_t port) {
 
 void Pic8259::Write8(std::uint16_t port, std::uint8_t value) {
   if (port == kCommandPort) {
-    if (value & 0x10) {  // ICW1: start of initialisation
+    if (value & kIcw1) {  // start of initialisation
       init_step_ = 2;
-      single_ = value & 0x02;
-      expect_icw4_ = value & 0x01;
+      single_ = value & kIcw1Single;
+      expect_icw4_ = value & kIcw1NeedsIcw4;
       imr_ = 0;
       isr_ = 0;
       irr_ = 0;
       read_isr_ = false;
       return;
     }
-    if (value & 0x08) {  // OCW3
-      if (value & 0x02) read_isr_ = value & 0x01;
+    if (value & kOcw3) {
+      if (value & kOcw3ReadRegister) read_isr_ = value & kOcw3ReadIsr;
       return;
     }
-    // OCW2: 0x20 non-specific EOI, 0x60 + n specific EOI; rotations are not modelled.
-    if ((value & 0xE0) == 0x20) {
+    // OCW2: the non-specific and the specific EOI; rotations are not modelled.
+    if ((value & kOcw2Command) == kNonSpecificEoi) {
       EndOfInterrupt();
-    } else if ((value & 0xE0) == 0x60) {
-      isr_ &= static_cast<std::uint8_t>(~Bit(value & 7));
+    } else if ((value & kOcw2Command) == kOcw2SpecificEoi) {
+      isr_ &= static_cast<std::uint8_t>(~Bit(value & kOcw2Level));
     }
     return;
   }

@@ -17,6 +17,17 @@ class Pic8259 final : public PortDevice {
   static constexpr std::uint8_t kNonSpecificEoi = 0x20;
   static constexpr int kVectorBase = 8;  // IRQ n is interrupt 8 + n
 
+  // Command port: ICW1 has bit 4 set; else OCW3 has bit 3 set; else it is OCW2.
+  static constexpr std::uint8_t kIcw1 = 0x10;
+  static constexpr std::uint8_t kIcw1Single = 0x02;        // SNGL: no slave, no ICW3
+  static constexpr std::uint8_t kIcw1NeedsIcw4 = 0x01;     // IC4
+  static constexpr std::uint8_t kOcw3 = 0x08;
+  static constexpr std::uint8_t kOcw3ReadRegister = 0x02;  // RR: bit 0 selects
+  static constexpr std::uint8_t kOcw3ReadIsr = 0x01;       // RIS: isr (1) or irr (0)
+  static constexpr std::uint8_t kOcw2Command = 0xE0;       // R, SL, EOI
+  static constexpr std::uint8_t kOcw2SpecificEoi = 0x60;   // SL + EOI, level in bits 0-2
+  static constexpr std::uint8_t kOcw2Level = 0x07;
+
   // Device side.
   void Raise(int line);
   void Lower(int line);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "drivers/card/kelpc.h"
-#include "platform/io.h"
 #include "probe/card_timing.h"
 #include "probe/dsp_control.h"
 #include "probe/options.h"

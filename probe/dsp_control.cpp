@@ -4,7 +4,6 @@
 
 #include "drivers/card/kelpc.h"
 #include "platform/console.h"
-#include "platform/io.h"
 #include "platform/std_input.h"
 #include "probe/card_timing.h"
 #include "probe/dsp_scaling.h"
@@ -16,17 +15,9 @@ std::int16_t DspDataMissing[kProbeSlots] = {};
 
 namespace {
 
-constexpr std::uint16_t kTimingAddressRegister = 0x3430;
 constexpr std::int32_t kPollStepMicros = 10;
-
-std::uint8_t Status(int card) { return pc::inportb(KelPcAdd[card].CtlStaReg); }
-
-void WriteCardWord(int card, std::uint16_t address, std::uint16_t value) {
-  pc::outport(KelPcAdd[card].AddrReg, address);
-  pc::outport(KelPcAdd[card].DataReg, value);
-}
-
-void Control(int card, std::uint8_t value) { pc::outportb(KelPcAdd[card].CtlStaReg, value); }
+// The pause between loading the cards and starting them.
+constexpr std::int32_t kLoadedPauseMicros = 30 * 1000;
 
 std::uint8_t RunByte(int card) { return static_cast<std::uint8_t>(CurrentCardMode[card] | kKelPcDspRun); }
 
@@ -44,7 +35,7 @@ std::int16_t GetDspPage(int card) {
   return static_cast<std::int16_t>(w);
 }
 
-int DspDataIsAvailable(int card) { return (Status(card) & kKelPcDataReady) != 0 ? 1 : 0; }
+int DspDataIsAvailable(int card) { return (ReadKelPcStatus(card) & kKelPcDataReady) != 0 ? 1 : 0; }
 
 int WaitForDspData(int card, std::int32_t MaxDelay) {
   for (std::int32_t i = 0; i < MaxDelay; ++i) {
@@ -64,11 +55,11 @@ int CheckDspFiniErr(int card) {
 
 void StartKelPcDsp(int card, int PingMode) {
   StopKelPc(card);
-  WriteCardWord(card, kTimingAddressRegister, 0);
+  WriteKelPcRegister(card, kKelPcTimingAddress, 0);
   ResetDataFifo(card);
   SetTimingMode(card, 1);
   SetTrigger(card);
-  Control(card, RunByte(card));
+  WriteKelPcControl(card, RunByte(card));
   if (PingMode == 0) {
     DelayMicroSec(5);
     ResetTrigger(card);
@@ -76,16 +67,11 @@ void StartKelPcDsp(int card, int PingMode) {
 }
 
 int DisableDsp(int card) {
-  Control(card, static_cast<std::uint8_t>(CurrentCardMode[card] & ~kKelPcDspRun));
-  for (int i = 0; i < 999; ++i) {
-    if ((Status(card) & kKelPcDspHoldsRam) == 0) return 0;
-    DelayMicroSec(1);
-  }
-  AddKelPcErrMsg(card, "EnablePcAccess", "Unable to gain access to KelPc Card");
-  return 1;
+  return GainPcAccess(card, static_cast<std::uint8_t>(CurrentCardMode[card] & ~kKelPcDspRun),
+                      "Unable to gain access to KelPc Card");
 }
 
-void EnableDsp(int card) { Control(card, RunByte(card)); }
+void EnableDsp(int card) { WriteKelPcControl(card, RunByte(card)); }
 
 int FiniEnsemble(int card, std::int32_t MaxDelay) {
   if (WaitForDspData(card, MaxDelay) != 0) return 1;
@@ -137,7 +123,7 @@ int InitializeDataCollection(int SyncMode) {
       return 1;
     }
   }
-  pc::delay(30);
+  DelayMicroSec(kLoadedPauseMicros);
   return 0;
 }
 
@@ -156,7 +142,7 @@ int LoadAmplitudeRun(int p, JexCtlType& run, const DspParType& par) {
 }
 
 int RunReadyAmplitudeProfiles(std::int32_t MaxDelay) {
-  pc::delay(30);
+  DelayMicroSec(kLoadedPauseMicros);
   StartDataCollection();
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;
@@ -174,6 +160,13 @@ std::int32_t DspDataWaitMicros() {
 
 int GetDspData() {
   const std::int32_t limit = DspDataWaitMicros();
+  // Until a slot's record is read in this pass it holds zeros and counts as missing, so
+  // a pass that gives up early leaves no earlier ensemble behind as a new one.
+  for (int p = 0; p < kProbeSlots; ++p) {
+    if (ProbeStatus[p] != kProbeReady) continue;
+    JexDat[p] = JexDatType{};
+    DspDataMissing[p] = 1;
+  }
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;
     // Once the displayed probe's card has its ensemble, the others close the same ping:
@@ -183,12 +176,7 @@ int GetDspData() {
       DelayMicroSec(kPollStepMicros);
       waited += kPollStepMicros;
     }
-    JexDat[p] = JexDatType{};
-    DspDataMissing[p] = 0;
-    if (!DspDataIsAvailable(p)) {
-      DspDataMissing[p] = 1;
-      continue;
-    }
+    if (!DspDataIsAvailable(p)) continue;
     if (DisableDsp(p) != 0) {
       AddKelPcErrMsg(p, "GetDspData", "");
       return 1;
@@ -198,7 +186,7 @@ int GetDspData() {
     std::uint16_t rec[kEnsRecordWords];
     ReadDataRam(p, kDspBlockPage, static_cast<std::uint16_t>(kEnsRingAddress + kEnsRecordWords * LastEnsSeqNum),
                 rec, kEnsRecordWords);
-    if (LastEnsSeqNum == ctl.PCEnsSeqNum) WriteCardWord(p, kKelPcDataReadyClear, 0);
+    if (LastEnsSeqNum == ctl.PCEnsSeqNum) WriteKelPcRegister(p, kKelPcDataReadyClear, 0);
     SetDataRamPage(p, page);
     EnableDsp(p);
     if (ctl.PCDspErr != 0 || ctl.PCDspFini != 0) {
@@ -213,6 +201,7 @@ int GetDspData() {
       JexDat[p].Amp[b] = static_cast<std::uint8_t>(rec[3 * b + 1] & 0xFF);
       JexDat[p].Cm[b] = static_cast<std::uint8_t>(rec[3 * b + 2] & 0xFF);
     }
+    DspDataMissing[p] = 0;
   }
   LastEnsSeqNum = static_cast<std::int16_t>((LastEnsSeqNum + 1) % kEnsRingRecords);
   return 0;

@@ -26,8 +26,9 @@ extern JexDatType JexDat[kProbeSlots];
 // The ring index (0 to 255) of the next ensemble record the host reads; the acquisition
 // program sets it to 0 when it prepares a run, GetDspData advances it.
 extern std::int16_t LastEnsSeqNum;
-// Set by GetDspData for every ready slot: 1 when that card did not signal data ready in
-// time, so its JexDat entry holds zeros rather than a measurement; 0 otherwise.
+// Set by GetDspData for every ready slot: 1 when that card's record was not read in the
+// pass (no data ready in time, or the pass gave up before or at that slot), so its
+// JexDat entry holds zeros rather than a measurement; 0 when it was read.
 extern std::int16_t DspDataMissing[kProbeSlots];
 
 // Word 8191 of the page the page register selects now: that page's number.
@@ -45,9 +46,9 @@ int CheckDspFiniErr(int card);
 // trigger set, then lets the DSP run with the card's mode byte. PingMode 0 releases the
 // trigger again after 5 us (one ping); any other value leaves it set.
 void StartKelPcDsp(int card, int PingMode);
-// Asks the DSP for the RAM and waits for it: up to 999 tests of status bit 0, 1 us after
-// each that finds it set. 1 with "EnablePcAccess" / "Unable to gain access to KelPc
-// Card" when the DSP keeps it.
+// Asks the DSP for the RAM (the card's mode byte with bit 0 clear) and waits for it with
+// the driver's GainPcAccess: 1 with "EnablePcAccess" / "Unable to gain access to KelPc
+// Card" when none of the first 999 status reads finds bit 0 clear.
 int DisableDsp(int card);
 // Gives the RAM back to the DSP (the card's mode byte with bit 0 set).
 void EnableDsp(int card);
@@ -82,7 +83,8 @@ int RunReadyAmplitudeProfiles(std::int32_t MaxDelay);
 // its data-ready bit; a card that stays silent gets zeros in JexDat and its
 // DspDataMissing flag, and the others are still read. 1 when the RAM cannot be taken
 // ("GetDspData" entry) or a DSP reports an error or a finish (shown on the console,
-// waiting for Enter; the index is not advanced then); else 0.
+// waiting for Enter; the index is not advanced then): that slot and every ready slot
+// after it then hold zeros with their DspDataMissing flag set. Else 0.
 int GetDspData();
 
 // How long GetDspData waits for one card's data ready, in microseconds: one ping of

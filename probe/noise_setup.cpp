@@ -1,7 +1,6 @@
 #include "probe/noise_setup.h"
 
 #include "drivers/card/kelpc.h"
-#include "platform/io.h"
 #include "probe/card_timing.h"
 #include "probe/dsp_control.h"
 #include "probe/probe_tables.h"
@@ -91,7 +90,7 @@ int GetNoiseLevelAndCsSettings() {
     DspCtlType ctl = AmplitudeRunCtl();
     if (SetKelPcTiming(p, 0, 3, run) != 0 || SetupDsp(p, ctl, par) != 0) return fail(p);
   }
-  pc::delay(30);
+  DelayMicroSec(30 * 1000);  // 30 ms for the loaded cards
   StartDataCollection();
   for (int p = 0; p < kProbeSlots; ++p) {
     if (ProbeStatus[p] != kProbeReady) continue;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos_path.h"
 #include "probe/jex_io_errors.h"
 #include "probe/options.h"
 #include "probe/probe_tables.h"
 #include "util/clock_read.h"
+#include "util/regular_file.h"
 #include "util/setup_file.h"
 #include "util/text_read.h"
 
@@ -23,9 +23,7 @@ constexpr const char* kUserConfNote = "Check that file exists and the number of 
 constexpr int kDefLineSize = 80;  // 79 characters a line
 constexpr int kDefWord = 15;
 
-std::FILE* OpenText(const char* dos_name) {
-  return std::fopen(pc::ResolveDosPath(dos_name).c_str(), "rb");
-}
+std::FILE* OpenText(const char* dos_name) { return OpenDosFileForReading(dos_name); }
 
 class FileCloser {
  public:

@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "platform/dos_path.h"
 #include "probe/jex_io_errors.h"
 #include "probe/options.h"
 #include "probe/setup_records.h"
 #include "util/files.h"
+#include "util/regular_file.h"
 #include "util/text_read.h"
 
 char DataFilePrefix[80] = "";
@@ -28,9 +28,7 @@ constexpr const char* kParsNote = "Check that file exists and the number of pars
 constexpr const char* kBadPrefix = "Invalid file prefix, or write protected media";
 constexpr int kDefLineSize = 80;  // 79 characters a line
 
-std::FILE* OpenText(const char* dos_name) {
-  return std::fopen(pc::ResolveDosPath(dos_name).c_str(), "rb");
-}
+std::FILE* OpenText(const char* dos_name) { return OpenDosFileForReading(dos_name); }
 
 // The first line of a definition file into `line`: 0, or the error number (1000 the
 // file does not open, 1001 it has no line).

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "drivers/serial/comm.h"
-#include "platform/dos_path.h"
 #include "probe/jex_io_errors.h"
 #include "probe/run_definitions.h"
+#include "util/regular_file.h"
 #include "util/text_read.h"
 
 namespace {
@@ -26,7 +26,7 @@ long long WordNumber(const char* word, long long lo, long long hi) {
 }  // namespace
 
 int LoadSerialOutputDef() {
-  std::FILE* fp = std::fopen(pc::ResolveDosPath(kSerialFile).c_str(), "rb");
+  std::FILE* fp = OpenDosFileForReading(kSerialFile);
   if (!fp) {
     AddJexIOErrMsg(kJexCannotOpen, kSerialFile, "",
                    "This file specifies COM port and baudrate for serial data output");

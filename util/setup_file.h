@@ -7,37 +7,26 @@
 
 #include <cstdint>
 
+class OutputFileOps;
+
 // Reads the record into `ConfPtr` and checks it. Returns
 //   0  the record and its checksum were read whole and the checksum matches;
-//   1  the file cannot be opened for reading (missing, not accessible, not a file);
-//      the record is untouched;
+//   1  the file cannot be opened for reading (missing, not accessible, or not a
+//      regular file: a directory, a named pipe, a device; the open never waits); the
+//      record is untouched;
 //   2  the file is shorter than ConfNbytes + 2 bytes, or the checksum differs; the
 //      record then holds what the file supplied and must not be used.
 // Bytes behind the checksum are ignored.
 int LoadConf(const char* ConfFile, void* ConfPtr, std::int16_t ConfNbytes);
 
-// The file operations SaveConf goes through: the host's own by default. A test derives
-// from this to make one step fail (a full disk, a failing close, a refused rename).
-// Each has the POSIX call's contract: -1 with errno set on failure.
-class ConfFileOps {
- public:
-  virtual ~ConfFileOps() = default;
-  virtual int Open(const char* path, int flags, unsigned mode);
-  virtual long Write(int fd, const void* data, unsigned long n);
-  virtual int SetMode(int fd, unsigned mode);
-  virtual int Sync(int fd);
-  virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
-  virtual int Remove(const char* path);
-};
-
 // Writes the record and its checksum so that the file is either the old one or the
-// whole new one: the bytes go to a temporary file in the same directory, every write,
-// the flush to disk and the close are checked, and the temporary file is then renamed
-// over `ConfFile`. An existing file keeps its permission bits. Returns 0 on success
-// and 1 on any failure, with the old file as it was and no temporary file left. An
-// existing target that cannot be opened for writing, or that is not a regular file,
-// gives 1 and is left alone.
+// whole new one (SafeOutputFile, util/safe_output_file.h): every write, the flush to disk
+// and the close are checked before the new file takes the old one's place, a symbolic
+// link is written through, and an existing file keeps its owner, group and permission
+// bits. A file with other hard links, or in a directory where no file can be made, is
+// written in place; a failure there leaves it incomplete. Returns 0 on success and 1 on
+// any failure. An existing target that cannot be opened for writing, or that is not a
+// regular file, gives 1 and is left alone. `ops` lets a test make one step fail.
 int SaveConf(const char* ConfFile, const void* ConfPtr, std::int16_t ConfNbytes);
 int SaveConf(const char* ConfFile, const void* ConfPtr, std::int16_t ConfNbytes,
-             ConfFileOps& ops);
+             OutputFileOps& ops);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "drivers/pic/pic_access.h"
 #include "platform/io.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr unsigned kRingOffset = 576;
 constexpr unsigned kBlockExtra = 580;
 constexpr unsigned kMinRing = 10;
 constexpr unsigned kMaxRing = 63000;
-
-constexpr std::uint16_t kPicCommand = 0x20;
-constexpr std::uint16_t kPicMask = 0x21;
-constexpr std::uint8_t kEndOfInterrupt = 0x20;
-constexpr int kVectorBase = 8;
 
 constexpr std::uint8_t kControlInterruptOn = 0x08;
 constexpr std::uint8_t kStatusBusy = 0x80;
@@ -47,8 +43,6 @@ std::unique_ptr<std::uint8_t[]> AdBuff;
 unsigned AdBuffSize = 0;
 AdCtlType* AdCtl = nullptr;
 AdDrvType* AdDrv = nullptr;
-
-std::uint8_t LineBit(int line) { return static_cast<std::uint8_t>(1u << line); }
 
 void EmptyRing(AdCtlType& ctl) {
   ctl.write_offset = ctl.ring_start;
@@ -83,7 +77,7 @@ void AdHandler(void* context) {
   }
   ctl.write_offset = w;
   pc::outportb(drv.control_port, kControlInterruptOn);
-  pc::outportb(kPicCommand, kEndOfInterrupt);
+  pic::EndOfInterrupt();
 }
 
 }  // namespace
@@ -107,14 +101,14 @@ int OpenAdPort(std::uint16_t port, int line, unsigned ring_size) {
   AdBuff = std::move(block);
   AdBuffSize = size;
 
-  const std::uint8_t mask = pc::inportb(kPicMask);
-  AdLineWasMasked = (mask & LineBit(line)) != 0;
-  AdOldVector = pc::getvect(kVectorBase + line);
-  pc::setvect(kVectorBase + line, {&AdHandler, AdDrv});
-  pc::outportb(kPicMask, static_cast<std::uint8_t>(mask & ~LineBit(line)));
+  const std::uint8_t mask = pc::inportb(pic::kMaskPort);
+  AdLineWasMasked = (mask & pic::LineBit(line)) != 0;
+  AdOldVector = pc::getvect(pic::Vector(line));
+  pc::setvect(pic::Vector(line), {&AdHandler, AdDrv});
+  pc::outportb(pic::kMaskPort, static_cast<std::uint8_t>(mask & ~pic::LineBit(line)));
 
   pc::outportb(AdDrv->control_port, kControlInterruptOn);  // channel 0
-  pc::outportb(kPicCommand, kEndOfInterrupt);
+  pic::EndOfInterrupt();
   AdPortOpen = 1;
   return kAdOpened;
 }
@@ -123,10 +117,8 @@ void ResetAdPort() {
   if (!AdPortOpen) return;
   // The handler keeps its own write offset during a scan: hold the line off at the
   // 8259 meanwhile. A request that comes now waits there and is served afterwards.
-  const std::uint8_t mask = pc::inportb(kPicMask);
-  pc::outportb(kPicMask, static_cast<std::uint8_t>(mask | LineBit(AdLine)));
+  pic::LineHold hold(static_cast<unsigned>(AdLine));
   EmptyRing(*AdCtl);
-  pc::outportb(kPicMask, mask);
 }
 
 unsigned ReadAd(std::uint8_t* bytes, unsigned n) {
@@ -173,9 +165,8 @@ int ReadAnlgSample(std::int16_t sample[8], std::int32_t MaxDelay) {
 void CloseAdPort() {
   if (!AdPortOpen) return;
   pc::outportb(AdDrv->control_port, 0);  // board interrupt off: no more requests
-  pc::setvect(kVectorBase + AdLine, AdOldVector);
-  if (AdLineWasMasked)
-    pc::outportb(kPicMask, static_cast<std::uint8_t>(pc::inportb(kPicMask) | LineBit(AdLine)));
+  pc::setvect(pic::Vector(AdLine), AdOldVector);
+  if (AdLineWasMasked) pic::MaskLine(AdLine);
   AdPortOpen = 0;
   AdCtl = nullptr;
   AdDrv = nullptr;

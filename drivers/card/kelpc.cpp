@@ -99,8 +99,12 @@ void StartKelPc(int card, int oneShot) {
 void TurnOnRec(int card) { WriteWord(card, kKelPcReceiver, 1); }
 void TurnOffRec(int card) { WriteWord(card, kKelPcReceiver, 0); }
 
-int EnablePcAccess(int card) {
-  WriteControl(card, 0);
+void WriteKelPcRegister(int card, std::uint16_t address, std::uint16_t value) { WriteWord(card, address, value); }
+void WriteKelPcControl(int card, std::uint8_t value) { WriteControl(card, value); }
+std::uint8_t ReadKelPcStatus(int card) { return ReadStatus(card); }
+
+int GainPcAccess(int card, std::uint8_t control, const char* message) {
+  WriteControl(card, control);
   for (int i = 0; i < 1000; ++i) {
     if ((ReadStatus(card) & kKelPcDspHoldsRam) == 0) {
       if (i < 999) return 0;
@@ -108,9 +112,11 @@ int EnablePcAccess(int card) {
     }
     DelayMicroSec(1);
   }
-  AddKelPcErrMsg(card, "EnablePcAccess", "Unable to gain access");
+  AddKelPcErrMsg(card, "EnablePcAccess", message);
   return 1;
 }
+
+int EnablePcAccess(int card) { return GainPcAccess(card, 0, "Unable to gain access"); }
 
 // ---------------------------------------------------------------------------------
 // Data RAM and timing RAM.

@@ -77,10 +77,20 @@ void StartKelPc(int card, int oneShot);
 void TurnOnRec(int card);   // 0x3417 := 1
 void TurnOffRec(int card);  // 0x3417 := 0
 
-// Takes the card's RAM for the PC: control byte 0, then up to 1000 status reads with
-// DelayMicroSec(1) after each that finds bit 0 set. 0 when one of the first 999 reads
-// finds it clear; otherwise the entry "Unable to gain access" and 1.
+// The register operations themselves, for the probe control's handshake with the DSP:
+// a word to a card-internal address, a byte to the control register, the status byte.
+void WriteKelPcRegister(int card, std::uint16_t address, std::uint16_t value);
+void WriteKelPcControl(int card, std::uint8_t value);
+std::uint8_t ReadKelPcStatus(int card);
+
+// Takes the card's RAM for the PC: control byte 0, then the wait of GainPcAccess; on
+// failure the entry "Unable to gain access" and 1.
 int EnablePcAccess(int card);
+// Writes `control` (a byte with bit 0 clear, which asks the DSP for the RAM), then reads
+// the status up to 1000 times with DelayMicroSec(1) after each read that finds bit 0
+// set. 0 when one of the first 999 reads finds it clear; otherwise the entry
+// "EnablePcAccess" / `message` and 1.
+int GainPcAccess(int card, std::uint8_t control, const char* message);
 
 // Reads `count` words from consecutive data RAM addresses. A page 0 to 4 is selected
 // first (4 selects page 0); any other page leaves the page register as it is.

@@ -6,7 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "drivers/pic/pic_access.h"
 #include "drivers/serial/comm_ring.h"
+#include "drivers/serial/uart_registers.h"
 #include "platform/io.h"
 
 using namespace comm;
@@ -51,23 +53,7 @@ CommPortType CommPort[4] = {kFixedPorts[0], kFixedPorts[1], kFixedPorts[2], kFix
 CommCtlType* CommCtl[4] = {};
 std::uint8_t* CommBuff[4] = {};
 
-namespace comm {
-
-InterruptHold::InterruptHold(unsigned irq) : bit_(static_cast<std::uint8_t>(1u << irq)) {
-  const std::uint8_t mask = pc::inportb(kPicMask);
-  was_masked_ = mask & bit_;
-  if (!was_masked_) pc::outportb(kPicMask, mask | bit_);
-}
-
-InterruptHold::~InterruptHold() {
-  if (!was_masked_) pc::outportb(kPicMask, pc::inportb(kPicMask) & static_cast<std::uint8_t>(~bit_));
-}
-
-}  // namespace comm
-
 void SetCommDriverOptions(const CommDriverOptions& options) { g_options = options; }
-
-const CommDriverOptions& GetCommDriverOptions() { return g_options; }
 
 void InitCommPort() {
   for (int i = 0; i < 4; ++i) {
@@ -143,9 +129,9 @@ int OpenCommPort(int Icom, std::int32_t BaudRate, int Parity, int DataBits, int 
   pc::outportb(addr + kModemCtrl, kMcrRtsOut2);
 
   // The handler on the port's line.
-  const int vector = port.PortIRQ + 8;
-  const std::uint8_t bit = static_cast<std::uint8_t>(1u << port.PortIRQ);
-  const std::uint8_t mask = pc::inportb(kPicMask);
+  const int vector = pic::Vector(port.PortIRQ);
+  const std::uint8_t bit = pic::LineBit(port.PortIRQ);
+  const std::uint8_t mask = pc::inportb(pic::kMaskPort);
   port.OldIntController = (mask & bit) ? 1 : 0;
   port.OldIntVector = pc::getvect(vector);
   CommCtl[i] = c;
@@ -153,11 +139,11 @@ int OpenCommPort(int Icom, std::int32_t BaudRate, int Parity, int DataBits, int 
   g_blocks[i] = PortBlock{std::move(memory), size};
   g_allocated += size;
   pc::setvect(vector, {&CommInterruptHandler, c});
-  pc::outportb(kPicMask, mask & static_cast<std::uint8_t>(~bit));
+  pc::outportb(pic::kMaskPort, mask & static_cast<std::uint8_t>(~bit));
 
   pc::outportb(addr + kIntEnable, kIerReceive);
   (void)pc::inportb(addr + kData);  // clears a byte that was waiting
-  if (g_options.eoi_after_open) pc::outportb(kPicCommand, kEndOfInterrupt);
+  if (g_options.eoi_after_open) pic::EndOfInterrupt();
   port.PortOpen = 1;
   return kCommOpened;
 }
@@ -167,21 +153,20 @@ void CloseCommPort(int Icom) {
   const int i = Icom - 1;
   CommPortType& port = CommPort[i];
   pc::outportb(port.PortAddr + kIntEnable, 0);
-  pc::setvect(port.PortIRQ + 8, port.OldIntVector);
-  if (port.OldIntController == 1)
-    pc::outportb(kPicMask, pc::inportb(kPicMask) | static_cast<std::uint8_t>(1u << port.PortIRQ));
+  pc::setvect(pic::Vector(port.PortIRQ), port.OldIntVector);
+  if (port.OldIntController == 1) pic::MaskLine(port.PortIRQ);
   g_allocated -= g_blocks[i].size;
   g_blocks[i] = {};
   CommCtl[i] = nullptr;
   CommBuff[i] = nullptr;
-  pc::outportb(kPicCommand, kEndOfInterrupt);
+  pic::EndOfInterrupt();
   port.PortOpen = 0;
 }
 
 void ResetCommPort(int Icom) {
   if (!IsOpen(Icom)) return;
   CommCtlType& c = *CommCtl[Icom - 1];
-  InterruptHold hold(CommPort[Icom - 1].PortIRQ);
+  pic::LineHold hold(CommPort[Icom - 1].PortIRQ);
   c.XmtWrPtr = c.XmtRdPtr = c.XmtBuffStart;
   c.RecWrPtr = c.RecBuffStart;
   c.RecRdPtr = static_cast<std::uint16_t>(c.RecBuffEnd - 1);
@@ -195,7 +180,7 @@ int ReadComm(int Icom, void* Buff, int NBytes) {
   CommCtlType& c = *CommCtl[Icom - 1];
   auto* out = static_cast<std::uint8_t*>(Buff);
   // The handler moves RecRdPtr when it drops the oldest byte of a full ring.
-  InterruptHold hold(CommPort[Icom - 1].PortIRQ);
+  pic::LineHold hold(CommPort[Icom - 1].PortIRQ);
   const std::uint16_t end = c.RecWrPtr;
   int n = 0;
   while (n < NBytes) {
@@ -242,7 +227,7 @@ int SendCommInt(int Icom, const void* Buff, int NBytes) {
   }
   // Publishing the bytes and starting an idle transmitter are one step for the
   // handler, which clears XmtInProgress when it finds the ring empty.
-  InterruptHold hold(CommPort[Icom - 1].PortIRQ);
+  pic::LineHold hold(CommPort[Icom - 1].PortIRQ);
   c.XmtWrPtr = wr;
   if (!c.XmtInProgress && c.XmtRdPtr != c.XmtWrPtr) {
     const std::uint8_t first = c.XRBuff[c.XmtRdPtr];
@@ -292,7 +277,7 @@ void GetCommPortStatus(int Icom, int Status[6]) {
   std::fill(Status, Status + 6, 0);
   if (!IsOpen(Icom)) return;
   CommCtlType& c = *CommCtl[Icom - 1];
-  InterruptHold hold(CommPort[Icom - 1].PortIRQ);
+  pic::LineHold hold(CommPort[Icom - 1].PortIRQ);
   const int xmt_size = c.XmtBuffEnd - c.XmtBuffStart;
   const int rec_size = c.RecBuffEnd - c.RecBuffStart;
   Status[0] = 1;

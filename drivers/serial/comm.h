@@ -107,7 +107,6 @@ struct CommDriverOptions {
 
 // Sets the options for the calls that follow; programs set them once at start.
 void SetCommDriverOptions(const CommDriverOptions& options);
-const CommDriverOptions& GetCommDriverOptions();
 
 // Marks all four ports closed with their fixed addresses (COM1 0x3F8 IRQ 4, COM2 0x2F8
 // IRQ 3, COM3 0x3E8 IRQ 7, COM4 0x2E8 IRQ 5), then waits 0 ms. Ports still open are not

@@ -9,7 +9,9 @@
 //   receive:  take the byte into the receive ring
 //             LSR transmitter empty ? read IIR, transmit : finish
 //   finish:   non-specific end of interrupt
+#include "drivers/pic/pic_access.h"
 #include "drivers/serial/comm_ring.h"
+#include "drivers/serial/uart_registers.h"
 #include "platform/io.h"
 
 using namespace comm;
@@ -58,5 +60,5 @@ void CommInterruptHandler(void* context) {
       receive = !receive;
     }
   }
-  pc::outportb(kPicCommand, kEndOfInterrupt);
+  pic::EndOfInterrupt();
 }

@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
+#include "test_support/temp_dir.h"
 
 namespace pc {
 namespace {
@@ -17,22 +15,9 @@ namespace {
 // A fresh directory that the test works in, left again at the end.
 class DosFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "dosXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    char buf[PATH_MAX];
-    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-    home_ = buf;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  static void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+  static void Touch(const std::string& path) { testsupport::WriteFile(path, "x"); }
 
-  std::string dir_, home_;
+  testsupport::ScratchDir dir_;
 };
 
 TEST_F(DosFiles, ResolvesEachComponentToTheEntryOfAnyCase) {

@@ -34,6 +34,27 @@ TEST(Pic8259, InServiceBlocksSameAndLowerUntilEndOfInterrupt) {
   EXPECT_EQ(pic.Pending(), 3);
 }
 
+TEST(Pic8259, NonSpecificEoiEndsTheInnerLevelOfNestedInterrupts) {
+  Pic8259 pic;
+  pic.Write8(0x21, 0x00);
+  pic.Raise(4);
+  ASSERT_EQ(pic.Pending(), 4);
+  pic.Acknowledge(4);
+  pic.Raise(3);
+  ASSERT_EQ(pic.Pending(), 3);  // nests inside 4
+  pic.Acknowledge(3);
+  pic.Raise(5);
+  EXPECT_EQ(pic.isr(), 0x18);
+  EXPECT_EQ(pic.Pending(), -1);
+  pic.Write8(0x20, Pic8259::kNonSpecificEoi);  // ends 3, the highest in service
+  EXPECT_EQ(pic.isr(), 0x10);
+  EXPECT_EQ(pic.Pending(), -1);  // 5 still waits behind 4
+  EXPECT_EQ(pic.irr(), 0x20);
+  pic.Write8(0x20, Pic8259::kNonSpecificEoi);  // ends 4
+  EXPECT_EQ(pic.isr(), 0x00);
+  EXPECT_EQ(pic.Pending(), 5);
+}
+
 TEST(Pic8259, RequestDroppedWhenLineFallsBeforeAcknowledge) {
   Pic8259 pic;
   pic.Write8(0x21, 0x00);

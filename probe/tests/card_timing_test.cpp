@@ -12,15 +12,15 @@
 
 #include "drivers/card/kelpc.h"
 #include "platform/machine.h"
-#include "probe/tests/scratch_dir.h"
+#include "test_support/machine.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 class CardTiming : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse("card 0\ncard 3\n", &error));
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine("card 0\ncard 3\n"));
     InitKelPc();
     ClearJexErrMsg();
   }
@@ -37,7 +37,7 @@ class CardTiming : public ::testing::Test {
     c.SampInterval = 3;
     return c;
   }
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
   std::unique_ptr<pc::MachineScope> scope_;
 };
 

@@ -11,6 +11,7 @@
 #include "probe/card_timing.h"
 #include "probe/fixtures/fixture_probes.h"
 #include "probe/tests/dsp_rig.h"
+#include "test_support/amplitude_run.h"
 
 namespace {
 
@@ -39,13 +40,7 @@ TEST(DspControl, ADspThatRefusesItsBlocksFailsTheRunAtOnce) {
   for (const Case& k : cases) {
     DspRig rig("card 0\n");
     rig.AddProbe(0, fixtures::LabProbeConf());
-    JexCtlType run;
-    run.Nlag = 1;
-    run.Nxmt[0] = -1;
-    run.FirstSamp[0] = 60;
-    run.Nsamp = 20;
-    run.SampInterval = 3;
-    run.BeamDelay = 1000;
+    JexCtlType run = testsupport::MinimalAmplitudeRun(20);
     ResetKelPc(0);
     TurnOnRec(0);
     ASSERT_EQ(SetKelPcTiming(0, 0, 3, run), 0);
@@ -72,6 +67,24 @@ TEST(DspControl, WaitForDspDataTimesOutAndZeroChecksFailAtOnce) {
   rig.card(0).SetDataReady();
   EXPECT_EQ(WaitForDspData(0, 0), 1);
   EXPECT_EQ(WaitForDspData(0, 1), 0);
+}
+
+TEST(DspControl, DisableDspAsksWithTheModeByteAndGivesUpAsTheDriversWaitDoes) {
+  // The driver's wait: a status read costs 1 us and each that finds the RAM held is
+  // followed by 1 us, so read 999 comes 1997 us after the request.
+  struct Case { int release_us; int result; };
+  for (Case c : {Case{3, 0}, Case{1997, 0}, Case{1999, 1}}) {
+    DspRig rig("card 2 release=" + std::to_string(c.release_us) + "\n");
+    rig.machine().set_port_access_cost(pc::kMicro);
+    CurrentCardMode[2] = kKelPcSlave;
+    EnableDsp(2);
+    EXPECT_EQ(rig.card(2).ControlByte(), kKelPcSlave | kKelPcDspRun);
+    EXPECT_EQ(DisableDsp(2), c.result) << c.release_us;
+    EXPECT_EQ(rig.card(2).ControlByte(), kKelPcSlave) << c.release_us;
+    EXPECT_STREQ(JexErrMsg,
+                 c.result ? "\n(2) Function: EnablePcAccess\n---Error: Unable to gain access to KelPc Card" : "")
+        << c.release_us;
+  }
 }
 
 TEST(DspControl, FinishCheckReadsPageZeroAndPutsThePageBack) {
@@ -206,6 +219,39 @@ TEST(DspControl, ACardWithoutDataIsMarkedAndTheOthersAreRead) {
   EXPECT_GE(waited, ping);
   EXPECT_GE(waited, 0.001);
   EXPECT_LT(waited, 0.001 + 2 * ping + 0.001);
+}
+
+TEST(DspControl, APassThatGivesUpLeavesZerosAndTheMissingFlagInEverySlotNotRead) {
+  DspRig rig("card 0 boundary=none\ncard 3 boundary=none\n");
+  Collecting(rig, {0, 3});
+  ASSERT_EQ(rig.NextEnsemble(0), 0);
+  ASSERT_NE(JexDat[3].Cm[0], 0);
+  ASSERT_EQ(DspDataMissing[3], 0);
+  // Card 0 stops answering: its ports read all ones, as an empty slot's do. Its RAM
+  // cannot be taken, and the pass ends before card 3 is read.
+  ASSERT_TRUE(rig.WaitForData(0));
+  const KelPcAddType card0 = KelPcAdd[0];
+  KelPcAdd[0] = KelPcAdd[7];
+  EXPECT_EQ(GetDspData(), 1);
+  KelPcAdd[0] = card0;
+  EXPECT_STREQ(JexErrMsg,
+               "\n(0) Function: EnablePcAccess\n---Error: Unable to gain access to KelPc Card"
+               "\n(0) Function: GetDspData\n---Error: ");
+  EXPECT_EQ(LastEnsSeqNum, 1);  // not advanced
+  for (int slot : {0, 3}) {
+    EXPECT_EQ(DspDataMissing[slot], 1) << slot;
+    for (int b = 0; b < 3; ++b) {
+      EXPECT_EQ(JexDat[slot].XYZVel[b], 0) << slot;
+      EXPECT_EQ(JexDat[slot].Amp[b], 0) << slot;
+      EXPECT_EQ(JexDat[slot].Cm[b], 0) << slot;
+    }
+  }
+  // The next pass reads both again.
+  ClearJexErrMsg();
+  ASSERT_EQ(rig.NextEnsemble(0), 0) << JexErrMsg;
+  EXPECT_EQ(DspDataMissing[0], 0);
+  EXPECT_EQ(DspDataMissing[3], 0);
+  EXPECT_NE(JexDat[3].Cm[0], 0);
 }
 
 TEST(DspControl, PingCyclesAbove32767AreCountedUnsigned) {

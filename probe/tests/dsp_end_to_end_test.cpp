@@ -3,21 +3,24 @@
 // reading find must be what the water holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/acoustic/probe_model.h"
 #include "probe/card_timing.h"
 #include "probe/fixtures/fixture_probes.h"
 #include "probe/tests/dsp_rig.h"
+#include "test_support/amplitude_run.h"
+#include "test_support/machine.h"
 
 namespace {
 
 constexpr int kLabRow = 2;  // one lag of 150 RAM cycles, Ua about 0.62 m/s
 
 pc::acoustic::ProbeModel Water(const std::string& options, pc::kelpc::ProbeKind kind) {
-  std::string error;
-  pc::MachineDescription d = pc::MachineDescription::Parse("card 0 " + options + "\n", &error);
+  const pc::MachineDescription d = testsupport::DescribeMachine("card 0 " + options + "\n");
   pc::acoustic::WaterSettings w;
   EXPECT_EQ(pc::acoustic::ParseWaterOptions(*d.First("card"), w), "");
   return pc::acoustic::ProbeModel(w, kind, 1);
@@ -38,19 +41,9 @@ TEST(DspEndToEnd, NoiseLevelsWithinACountOfTheFloorAndDacsAroundTheChannels) {
   EXPECT_GT(c.CSstat[1] - c.CSstat[0], 100);
 
   // With those DACs loaded the same run fills the converter without clipping.
-  JexCtlType run;
-  run.Nlag = 1;
-  run.Nxmt[0] = -1;
-  run.FirstSamp[0] = 60;
-  run.Nsamp = 60;
-  run.SampInterval = 3;
-  run.BeamDelay = 1000;
-  ResetKelPc(0);
-  TurnOnRec(0);
-  SetKelPcRefDac(0, c.RefDac);
-  DspCtlType ctl = AmplitudeRunCtl();
-  ASSERT_EQ(SetKelPcTiming(0, 0, 3, run), 0);
-  ASSERT_EQ(SetupDsp(0, ctl, AmplitudeRunPar(10, 60)), 0);
+  JexCtlType run = testsupport::MinimalAmplitudeRun(60);
+  std::copy(std::begin(c.RefDac), std::end(c.RefDac), std::begin(run.RefDac));
+  ASSERT_EQ(LoadAmplitudeRun(0, run, AmplitudeRunPar(10, 60)), 0);
   StartKelPcDsp(0, 1);
   ASSERT_EQ(FiniEnsemble(0, 500000), 0) << JexErrMsg;
   ResetKelPc(0);

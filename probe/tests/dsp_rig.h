@@ -23,16 +23,15 @@
 #include "probe/probe_tables.h"
 #include "probe/setup_records.h"
 #include "probe/sound_speed.h"
-#include "probe/tests/scratch_dir.h"
 #include "probe/velocity_range.h"
+#include "test_support/machine.h"
+#include "test_support/temp_dir.h"
 
 class DspRig {
  public:
   // `description`: the machine's card entries. The probes' tables are cleared.
   explicit DspRig(const std::string& description) {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse(description, &error));
-    EXPECT_EQ(error, "");
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     InitKelPc();
     ClearJexErrMsg();
     SetDefaultJexProc();
@@ -142,6 +141,6 @@ class DspRig {
   }
 
  private:
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
   std::unique_ptr<pc::MachineScope> scope_;
 };

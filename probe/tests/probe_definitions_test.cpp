@@ -15,7 +15,7 @@
 #include "probe/fixtures/fixture_probes.h"
 #include "probe/options.h"
 #include "probe/probe_tables.h"
-#include "probe/tests/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class ProbeDefinitions : public ::testing::Test {
   std::string Errors() const { return JexErrMsg; }
 
   pc::MachineScope machine_;
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
 };
 
 TEST_F(ProbeDefinitions, LowerCaseLineLoadsTheNamedRecord) {

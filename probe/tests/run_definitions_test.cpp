@@ -11,7 +11,7 @@
 #include "platform/machine.h"
 #include "probe/options.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class RunDefinitions : public ::testing::Test {
   }
   std::string Errors() const { return JexErrMsg; }
   pc::MachineScope machine_;
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
 };
 
 const std::string kPre = "\n\n*** JEX Error (1002): INVALID ENTRY";

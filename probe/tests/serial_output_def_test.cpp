@@ -7,12 +7,12 @@
 
 #include "drivers/errors/jex_err_msg.h"
 #include "probe/run_definitions.h"
-#include "probe/tests/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 TEST(SerialOutputDef, PortRateAndFormat) {
-  ScratchDir dir;
+  testsupport::ScratchDir dir;
   struct Case {
     const char* line;
     std::int16_t port;
@@ -30,7 +30,7 @@ TEST(SerialOutputDef, PortRateAndFormat) {
 }
 
 TEST(SerialOutputDef, ErrorTexts) {
-  ScratchDir dir;
+  testsupport::ScratchDir dir;
   const std::string pre = "\n\n*** JEX Error (1002): INVALID ENTRY\nLine: ";
   const std::string port = "\nInvalid COM port #, or Baudrate ";
   const std::string format = "\nInvalid format specification. Use BINARY or ASCII";

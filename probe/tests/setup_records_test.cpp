@@ -8,12 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "probe/sound_speed.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -78,11 +77,6 @@ Bytes DisplayRecord() {
 class SetupRecordsTest : public testing::Test {
  protected:
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    std::string templ = (fs::temp_directory_path() / "setuprec.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    fs::current_path(dir_);
     // Something other than the defaults, so that a load visibly replaces it.
     UserSetup.UN = 7;
     UserSetup.Ivr = 9;
@@ -91,19 +85,8 @@ class SetupRecordsTest : public testing::Test {
     DisplaySetup.SampPerRun = -1;
     DisplaySetup.Iad = 77;
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
-  }
-
-  static void WriteFile(const char* name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes ReadFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  static void WriteFile(const char* name, const Bytes& bytes) { testsupport::WriteFile(name, bytes); }
+  static Bytes ReadFile(const char* name) { return testsupport::ReadFileBytes(name); }
 
   static void ExpectDefaultUserSetup(const char* why) {
     SCOPED_TRACE(why);
@@ -137,7 +120,7 @@ class SetupRecordsTest : public testing::Test {
     EXPECT_EQ(DisplaySetup.IscrCol, 24);
   }
 
-  fs::path old_cwd_, dir_;
+  testsupport::ScratchDir dir_;
 };
 
 TEST_F(SetupRecordsTest, UserSetupLoadsFromAHandBuiltFile) {

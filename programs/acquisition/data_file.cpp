@@ -29,16 +29,13 @@ std::int16_t FileCreationHour = 0;
 float BytesToHours = 0;
 std::int32_t DiskNumber = 0;
 std::int32_t DiskSpace = 0;
-std::int16_t RecordCompDat = 0;
-std::int16_t RecordSensorDat = 0;
 CompDatType CompDat[8];
 SensorDatType SensorDat[8];
 std::int16_t JexADDat[8] = {};
 
 // The largest record (8 slots with both optional blocks and the analog words) fits
 // behind a buffer filled to the flush limit.
-static_assert(kFlushAbove + 8 * (kJexDatBytes + kCompDatBytes + kSensorDatBytes) + 2 + 16 <=
-              kFileBuffBytes);
+static_assert(kFlushAbove + kMaxJexRecordBytes <= kFileBuffBytes);
 static_assert(kJexHeaderFixedBytes == kJexHdrBytes + kJexSystemConfigBytes + kUserSetupBytes +
                                           kJexSysBytes + kJexProcParBytes);
 static_assert(kJexHeaderSlotBytes == kJexConfBytes + kJexCtlBytes);
@@ -47,6 +44,8 @@ namespace {
 
 // The open file while a creator or a flush works on it, else -1.
 int FpJex = -1;
+// The layout of the current file's records, as its header gives it.
+JexRecordLayout FileLayout;
 // The current automatic file's partition has been refused once already (its entry is
 // in the error text); cleared whenever a new file is begun.
 bool AutoNameRefusalReported = false;
@@ -95,11 +94,7 @@ bool CloseFpJex() {
   return r == 0;
 }
 
-int RecordedSlots() {
-  int n = 0;
-  for (int slot = 0; slot < kProbeSlots; ++slot) n += JexHdr.ProbeStatus[slot] == kProbeReady;
-  return n;
-}
+JexRecordLayout LayoutNow() { return JexFileLayout(JexHdr, JexSysConf, UserSetup); }
 
 // Counts a header block into BytesInFile and writes it.
 bool StoreBlock(const std::uint8_t* bytes, int n) {
@@ -144,22 +139,11 @@ AutoFileResult CreateAutoFile() {
   return AutoFileResult::kCreated;
 }
 
-void AppendToBuff(const void* bytes, int n) {
-  std::memcpy(FileBuff + BytesInBuff, bytes, static_cast<std::size_t>(n));
-  BytesInBuff = static_cast<std::int16_t>(BytesInBuff + n);
-}
-
 }  // namespace
 
-std::int64_t JexHeaderLength() {
-  return kJexHeaderFixedBytes + std::int64_t{kJexHeaderSlotBytes} * RecordedSlots();
-}
+std::int64_t JexHeaderLength() { return LayoutNow().header_bytes; }
 
-int JexSampleLength() {
-  const int slot_block = kJexDatBytes + (RecordCompDat ? kCompDatBytes : 0) +
-                         (RecordSensorDat ? kSensorDatBytes : 0);
-  return slot_block * RecordedSlots() + 2 + (RecordADDat ? 16 : 0);
-}
+int JexSampleLength() { return LayoutNow().record_bytes; }
 
 int CreateStandardRecordingFile() {
   FpJex = OpenRf(O_CREAT | O_TRUNC);
@@ -186,17 +170,19 @@ int CreateAutoRecordingFile() {
 int InitRecordingFile() {
   BytesInFile = 0;
   JexHdr.StartTime = CurrentTime;
+  FileLayout = LayoutNow();
   if (StoreJexConf() != 0) return 1;
   BytesInBuff = 0;
   FileCreationHour = CurrentTime.hour;
   BytesToHours =
-      static_cast<float>(1.0 / (JexSampleLength() * static_cast<double>(UserSetup.SR) * 3600.0));
+      static_cast<float>(1.0 / (FileLayout.record_bytes * static_cast<double>(UserSetup.SR) * 3600.0));
   DiskNumber = GetDiskNumber(UserSetup.RF);
   DiskSpace = static_cast<std::int32_t>(GetDiskSpace(DiskNumber));
   return 0;
 }
 
 int StoreJexConf() {
+  const JexRecordLayout layout = LayoutNow();
   std::uint8_t hdr[kJexHdrBytes];
   std::uint8_t sys_conf[kJexSystemConfigBytes];
   std::uint8_t user[kUserSetupBytes];
@@ -207,12 +193,13 @@ int StoreJexConf() {
   EncodeUserSetup(UserSetup, user);
   EncodeJexSys(JexSys, sys);
   EncodeJexProc(JexProc, proc);
-  if (!StoreBlock(hdr, kJexHdrBytes) || !StoreBlock(sys_conf, kJexSystemConfigBytes) ||
+  if (!StoreBlock(hdr, kJexHdrBytes) ||
+      (layout.system_config && !StoreBlock(sys_conf, kJexSystemConfigBytes)) ||
       !StoreBlock(user, kUserSetupBytes) || !StoreBlock(sys, kJexSysBytes) ||
       !StoreBlock(proc, kJexProcParBytes))
     return 1;
-  for (int slot = 0; slot < kProbeSlots; ++slot) {
-    if (JexHdr.ProbeStatus[slot] != kProbeReady) continue;
+  for (int k = 0; k < layout.slot_count; ++k) {
+    const int slot = layout.slots[k];
     std::uint8_t conf[kJexConfBytes];
     std::uint8_t ctl[kJexCtlBytes];
     EncodeJexConf(JexConf[slot], conf);
@@ -235,33 +222,24 @@ int StoreJexSample() {
         return 1;
     }
   }
+  if (FileLayout.record_bytes == 0) FileLayout = LayoutNow();  // no file begun yet
   // A caller that goes on after a failed flush must not overrun the buffer.
-  if (BytesInBuff + JexSampleLength() > kFileBuffBytes && FlushJexFileBuff() != 0) return 1;
+  const JexRecordLayout& l = FileLayout;
+  if (BytesInBuff + l.record_bytes > kFileBuffBytes && FlushJexFileBuff() != 0) return 1;
 
-  for (int slot = 0; slot < kProbeSlots; ++slot) {
-    if (JexHdr.ProbeStatus[slot] != kProbeReady) continue;
-    std::uint8_t block[kJexDatBytes];
-    EncodeJexDat(JexDat[slot], block);
-    AppendToBuff(block, kJexDatBytes);
-    if (RecordCompDat) {
-      std::uint8_t comp[kCompDatBytes];
-      EncodeCompDat(CompDat[slot], comp);
-      AppendToBuff(comp, kCompDatBytes);
-    }
-    if (RecordSensorDat) {
-      std::uint8_t sensor[kSensorDatBytes];
-      EncodeSensorDat(SensorDat[slot], sensor);
-      AppendToBuff(sensor, kSensorDatBytes);
-    }
+  // The record as the file's header lays it out.
+  std::uint8_t* const rec = FileBuff + BytesInBuff;
+  std::memset(rec, 0, static_cast<std::size_t>(l.record_bytes));
+  for (int k = 0; k < l.slot_count; ++k) {
+    const int slot = l.slots[k];
+    EncodeJexDat(JexDat[slot], rec + l.JexDat[slot]);
+    if (l.CompDat[slot] >= 0) EncodeCompDat(CompDat[slot], rec + l.CompDat[slot]);
+    if (l.SensorDat[slot] >= 0) EncodeSensorDat(SensorDat[slot], rec + l.SensorDat[slot]);
   }
-  std::uint8_t tail[2 + 16];
-  PutLeI16(tail, EventCounter);
-  int tail_bytes = 2;
-  if (RecordADDat) {
-    for (int ch = 0; ch < 8; ++ch) PutLeI16(tail + 2 + 2 * ch, JexADDat[ch]);
-    tail_bytes += 16;
-  }
-  AppendToBuff(tail, tail_bytes);
+  PutLeI16(rec + l.EventCounter, EventCounter);
+  if (l.JexADDat >= 0)
+    for (int ch = 0; ch < 8; ++ch) PutLeI16(rec + l.JexADDat + 2 * ch, JexADDat[ch]);
+  BytesInBuff = static_cast<std::int16_t>(BytesInBuff + l.record_bytes);
 
   return BytesInBuff > kFlushAbove ? FlushJexFileBuff() : 0;
 }

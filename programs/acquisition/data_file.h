@@ -12,9 +12,12 @@
 //    488 + 254k  JexCtlType    90
 //    324 + 254n  samples of L bytes each, back to back
 // A sample record is, per recorded slot, its JexDat entry (18 bytes; then CompDat 6 and
-// SensorDat 6 when RecordCompDat / RecordSensorDat are set, which FDQ never does), then
-// EventCounter (int16) and, with RecordADDat, the eight analog words JexADDat (int16
-// each): L = 18n + 2, or 18n + 18 with the analog words. No marker, no checksum.
+// SensorDat 6 when JexSysConf says a compass or a sensor is installed, which FDQ never
+// does), then EventCounter (int16) and, when the setup's AdOn is set, the eight analog
+// words JexADDat (int16 each): L = 18n + 2, or 18n + 18 with the analog words. No marker,
+// no checksum. The header and the records follow JexFileLayout (probe/jex_record_layout.h),
+// the rule the export programs read them by, worked out from the header as written, so
+// the records always carry what their header says.
 //
 // Buffering: records gather in FileBuff; once it holds more than 1500 bytes it is
 // appended to the file, which is opened for each flush and closed again, so that the
@@ -30,6 +33,7 @@
 #include <cstdint>
 
 #include "probe/jex_file_records.h"
+#include "probe/jex_record_layout.h"
 
 constexpr int kFileBuffBytes = 2048;
 constexpr int kFlushAbove = 1500;  // a flush follows the record that passes this
@@ -52,16 +56,16 @@ extern std::int16_t FileCreationHour;   // hour (0-23) at which the current file
 extern float BytesToHours;              // recording hours per byte: 1 / (L x SR x 3600)
 extern std::int32_t DiskNumber;         // drive of the file (A: = 1)
 extern std::int32_t DiskSpace;          // free bytes on that drive, after the last flush
-// Optional blocks after each slot's JexDat entry; FDQ never sets them.
-extern std::int16_t RecordCompDat;
-extern std::int16_t RecordSensorDat;
+// The optional blocks after each slot's JexDat entry, recorded when the layout has them.
 extern CompDatType CompDat[8];
 extern SensorDatType SensorDat[8];
 // The current sample's analog-input words, channel 0 first (12-bit counts), as the
-// acquisition loop's ReadAnlgSample left them; recorded with RecordADDat.
+// acquisition loop's ReadAnlgSample left them; recorded when the setup's AdOn is set (FDQ
+// sets RecordADDat from it at the start of every run).
 extern std::int16_t JexADDat[8];
 
-// Header bytes for the slots recorded now, and bytes of one sample record.
+// Header bytes and bytes of one sample record, for JexHdr, JexSysConf and UserSetup as
+// they stand now.
 std::int64_t JexHeaderLength();
 int JexSampleLength();
 

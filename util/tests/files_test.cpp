@@ -1,5 +1,4 @@
 #include "util/files.h"
-#include "util/tests/date_time_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
+
+#include "test_support/temp_dir.h"
+#include "util/tests/date_time_fixture.h"
 
 namespace {
 
@@ -21,30 +22,12 @@ namespace fs = std::filesystem;
 // A directory of its own, reachable by an unprivileged user, made current for the test.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kel-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-    home_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::all, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0); }
   static void Write(const std::string& name, const std::string& text, mode_t mode = 0644) {
     std::ofstream(name, std::ios::binary) << text;
     ASSERT_EQ(chmod(name.c_str(), mode), 0);
   }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const std::string& name) { return testsupport::ReadFile(name); }
   // Runs `fn` in a child process that has no power to pass over file permissions (root
   // gives it up first), and returns what it returns.
   static int WithoutPrivilege(const std::function<int()>& fn) {
@@ -58,7 +41,7 @@ class FilesTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_, home_;
+  testsupport::ScratchDir dir_;
 };
 
 TEST_F(FilesTest, ExistenceIsTestedOnTheFileSystemNotByOpening) {

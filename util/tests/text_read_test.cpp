@@ -42,6 +42,8 @@ TEST(ReadTextLine, ReadsAsDosTextModeDoes) {
   EXPECT_EQ(Lines("one\ntwo", kTextLineSize), (V{"one\n", "two"}));
   EXPECT_EQ(Lines("a\rb\r\r\n", kTextLineSize), (V{"a\rb\r\n"}));  // lone CRs stay
   EXPECT_EQ(Lines("one\r\n\x1atrailing junk", kTextLineSize), (V{"one\n"}));
+  // A Ctrl-Z inside a line ends the line and the file: the next read stops there too.
+  EXPECT_EQ(Lines("one\x1atwo\r\n", kTextLineSize), (V{"one"}));
   EXPECT_EQ(Lines("", kTextLineSize), V{});
   // A long line in pieces of size - 1, the CR LF at a piece's edge still one line end.
   EXPECT_EQ(Lines("abcdefgh\r\nij\r\n", 5), (V{"abcd", "efgh", "\n", "ij\n"}));

@@ -9,6 +9,7 @@
 #include "platform/das08/das08_board.h"
 #include "platform/io.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ constexpr std::uint16_t kBase = 0x320;
 constexpr int kLine = 7;
 constexpr int kVector = 8 + kLine;
 constexpr std::uint8_t kLineBit = 1 << kLine;
-
-pc::MachineDescription Describe(const std::string& text) {
-  std::string error;
-  pc::MachineDescription d = pc::MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
 
 Scan Filled(std::int16_t v) {
   Scan s;
@@ -38,7 +32,7 @@ int g_other_context;
 class AnalogBoardTest : public ::testing::Test {
  protected:
   AnalogBoardTest()
-      : scope_(Describe("das08 ch0=high ch1=low ch2=high ch3=low ch4=high ch5=low "
+      : scope_(testsupport::DescribeMachine("das08 ch0=high ch1=low ch2=high ch3=low ch4=high ch5=low "
                         "ch6=high ch7=low")),
         board_(pc::FindDas08(scope_.machine())) {}
   ~AnalogBoardTest() override { CloseAdPort(); }

@@ -9,24 +9,18 @@
 #include "platform/io.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace {
 
 using pc::kelpc::FindKelPcCard;
 using pc::kelpc::KelPcCard;
 
-pc::MachineDescription Describe(const std::string& text) {
-  std::string error;
-  pc::MachineDescription d = pc::MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
-
 class KelPcDriver : public ::testing::Test {
  protected:
   void Use(const std::string& description) {
     scope_.reset();  // one machine at a time: a scope puts back the one it found
-    scope_ = std::make_unique<pc::MachineScope>(Describe(description));
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     scope_->machine().set_port_access_cost(pc::kMicro);
     SetKelPcAddress(0x300);
     ClearJexErrMsg();

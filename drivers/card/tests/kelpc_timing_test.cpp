@@ -10,30 +10,21 @@
 #include "drivers/card/kelpc.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
+#include "test_support/worked_pings.h"
 
 namespace {
 
 class TimingLoad : public ::testing::Test {
  protected:
   void Use(const std::string& description) {
-    std::string error;
-    scope_ = std::make_unique<pc::MachineScope>(pc::MachineDescription::Parse(description, &error));
-    ASSERT_EQ(error, "");
+    scope_ = std::make_unique<pc::MachineScope>(testsupport::DescribeMachine(description));
     InitKelPc();
     ClearJexErrMsg();
   }
   std::vector<std::uint8_t> Ram(int slot) {
     auto ram = pc::kelpc::FindKelPcCard(scope_->machine(), slot)->TimingRam();
     return {ram.begin(), ram.end()};
-  }
-  static PingTiming WorkedAmplitude() {
-    PingTiming t;
-    t.BeamDelay = 20;
-    t.Nxmt[0] = 4;
-    t.FirstSamp[0] = 8;
-    t.Nsamp = 3;
-    t.SampInterval = 2;
-    return t;
   }
   std::unique_ptr<pc::MachineScope> scope_;
 };
@@ -42,7 +33,7 @@ TEST_F(TimingLoad, MasterCardGetsTheImageAndItsEndMark) {
   Use("card 0\n");
   CurrentCardMode[0] = 0;
   const std::vector<std::uint8_t> before = Ram(0);
-  PingTiming t = WorkedAmplitude();
+  PingTiming t = testsupport::WorkedAmplitudePing();
   ASSERT_EQ(SetKelPcTiming(0, kAmplitudePing, 1, t), 0);
   EXPECT_STREQ(JexErrMsg, "");
   const std::vector<std::uint8_t> after = Ram(0);
@@ -61,7 +52,7 @@ TEST_F(TimingLoad, MasterCardGetsTheImageAndItsEndMark) {
 
 TEST_F(TimingLoad, SlaveCardHasNoEndMark) {
   Use("card 2\n");
-  PingTiming t = WorkedAmplitude();
+  PingTiming t = testsupport::WorkedAmplitudePing();
   ASSERT_EQ(SetKelPcTiming(2, kAmplitudePing, 1, t), 0);
   const std::vector<std::uint8_t> ram = Ram(2);
   for (int i = 0; i < 160; ++i) EXPECT_EQ(ram[i] & 0x80, 0) << i;
@@ -69,7 +60,7 @@ TEST_F(TimingLoad, SlaveCardHasNoEndMark) {
 
 TEST_F(TimingLoad, TimingRamThatDoesNotReadBackFails) {
   Use("card 1 fault=timing-bit:5:0\n");
-  PingTiming t = WorkedAmplitude();
+  PingTiming t = testsupport::WorkedAmplitudePing();
   EXPECT_EQ(SetKelPcTiming(1, kAmplitudePing, 1, t), 1);
   EXPECT_EQ(std::string(JexErrMsg),
             "\n(1) Function: WriteTimingRam\n---Error: Error at 9  wrote: 97  read: 65"
@@ -81,7 +72,7 @@ TEST_F(TimingLoad, PatternBeyondTheImageIsRefusedBeforeTheCardIsTouched) {
   CurrentCardMode[0] = 0;
   const std::vector<std::uint8_t> before = Ram(0);
   for (std::int16_t beam_delay : {12000, 10667}) {
-    PingTiming t = WorkedAmplitude();
+    PingTiming t = testsupport::WorkedAmplitudePing();
     t.BeamDelay = beam_delay;
     ClearJexErrMsg();
     EXPECT_EQ(SetKelPcTiming(0, kVelocityPing, 3, t), 1);

@@ -1,6 +1,7 @@
 // The ping builders over a memory image: the two worked patterns byte for byte, the
 // pulse codes, beam overlaps, and the patterns that do not fit the image.
 #include "drivers/card/ping_pattern.h"
+#include "test_support/worked_pings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ void ExpectImage(const TimingImage& image, const std::map<int, std::uint8_t>& wa
 }
 
 TEST(PingPattern, WorkedAmplitudePingOnTheMasterCard) {
-  PingTiming t;
-  t.BeamDelay = 20;
-  t.Nxmt[0] = 4;
-  t.FirstSamp[0] = 8;
-  t.Nsamp = 3;
-  t.SampInterval = 2;
+  PingTiming t = testsupport::WorkedAmplitudePing();
   TimingImage image(TimingImageLength(t.BeamDelay));
   ASSERT_EQ(image.length(), 160);
   ASSERT_TRUE(BuildTimingImage(kAmplitudePing, 1, t, true, image));
@@ -165,6 +161,35 @@ TEST(PingPattern, TransducerTestSetsTheCodesAndFits) {
   EXPECT_EQ(image.at(15), 1);
   EXPECT_EQ(image.at(299), 0x80);
   EXPECT_EQ(image.at(300), 0x80);
+}
+
+TEST(PingPattern, TrimoutsTransducerTestUsesTheThreeChipCodes) {
+  PingTiming t;
+  t.BeamDelay = 30;
+  t.FirstSamp[0] = 10;
+  t.Nsamp = 2;
+  t.SampInterval = 3;
+  XdrTestCodes = kTrimoutXdrTestCodes;
+  TimingImage image(TimingImageLength(t.BeamDelay));
+  const bool built = BuildTimingImage(kTransducerTestPing, 2, t, false, image);
+  XdrTestCodes = kXdrTestCodes;
+  ASSERT_TRUE(built);
+  EXPECT_EQ(t.Nxmt[0], -5);
+  EXPECT_EQ(t.Nxmt[1], -6);
+  EXPECT_EQ(t.Nxmt[2], -7);
+  // Each beam's section: the 6 slots of code -5 ("000", transmit without phase), the
+  // beam code from the pulse's end to one interval behind the last strobe.
+  std::map<int, std::uint8_t> want;
+  for (int b = 0; b < 2; ++b) {
+    const int p = 30 * b + 1;
+    const std::uint8_t code = static_cast<std::uint8_t>(b + 1);
+    for (int i = 0; i < 6; ++i) want[p + i] = kSlotTransmit;
+    for (int i = p + 6; i <= p + 16; ++i) want[i] = code;
+    want[p + 10] = kSlotStrobe | code;
+    want[p + 13] = kSlotStrobe | code;
+  }
+  for (int i = 11; i <= 13; ++i) want[i] |= kSlotFirstWindow;  // beam 1 only
+  ExpectImage(image, want);
 }
 
 TEST(PingPattern, PatternsOutsideTheImageAreRefusedWithoutWritingPastIt) {

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/uart/pty_line.h"
 #include "platform/uart/uarts.h"
+#include "test_support/machine.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace {
 }
 
 TEST(CommOverPty, ARoundTripThroughAnotherProcess) {
-  pc::MachineScope scope(pc::MachineDescription::Parse("com1 pty\n", nullptr));
+  pc::MachineScope scope(testsupport::DescribeMachine("com1 pty\n"));
   auto* line = dynamic_cast<pc::PtyLine*>(&pc::FindUart(scope.machine(), 1)->line());
   ASSERT_NE(line, nullptr);
   ASSERT_FALSE(line->far_end().empty());

@@ -11,19 +11,13 @@
 #include "platform/kelpc/firmware_install.h"
 #include "platform/io.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace pc::acoustic {
 namespace {
 
-MachineDescription Describe(const std::string& text) {
-  std::string error;
-  MachineDescription d = MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
-
 TEST(WaterOptions, ReadFromTheCardEntry) {
-  const MachineDescription d = Describe(
+  const MachineDescription d = testsupport::DescribeMachine(
       "card 2 probe=ocean temp=4.5 sal=35 flow=0.3,-0.1,0.02 turbulence=0.05 boundary=none "
       "noise=10,11,12 signal=40 sync=25 xmtrec=0.09 volume=0.2\n");
   WaterSettings w;
@@ -41,7 +35,7 @@ TEST(WaterOptions, ReadFromTheCardEntry) {
   EXPECT_DOUBLE_EQ(w.SoundSpeed(), UnescoSoundSpeed(35, 4.5, 0));
 
   WaterSettings defaults;
-  ASSERT_EQ(ParseWaterOptions(*Describe("card 0\n").First("card"), defaults), "");
+  ASSERT_EQ(ParseWaterOptions(*testsupport::DescribeMachine("card 0\n").First("card"), defaults), "");
   EXPECT_EQ(defaults.temperature, 20);
   EXPECT_EQ(*defaults.boundary, 0.1);
   EXPECT_EQ(defaults.noise[0], 15);
@@ -49,7 +43,7 @@ TEST(WaterOptions, ReadFromTheCardEntry) {
 
   // A single noise value is every beam's.
   WaterSettings one;
-  ASSERT_EQ(ParseWaterOptions(*Describe("card 0 noise=9\n").First("card"), one), "");
+  ASSERT_EQ(ParseWaterOptions(*testsupport::DescribeMachine("card 0 noise=9\n").First("card"), one), "");
   EXPECT_EQ(one.noise[1], 9);
   EXPECT_EQ(one.noise[2], 9);
 }
@@ -57,12 +51,12 @@ TEST(WaterOptions, ReadFromTheCardEntry) {
 TEST(WaterOptions, BadValuesAreRefusedByTheMachine) {
   for (const char* bad : {"card 1 temp=hot", "card 1 temp=80", "card 1 flow=1,2", "card 1 noise=1,2",
                           "card 1 boundary=-1", "card 1 sal=", "card 1 sync=-3"}) {
-    MachineScope scope(Describe(std::string(bad) + "\n"), {2026, 1, 1, 0, 0, 0, 0}, false);
+    MachineScope scope(testsupport::DescribeMachine(std::string(bad) + "\n"), {2026, 1, 1, 0, 0, 0, 0}, false);
     const std::string error = kelpc::InstallKelPcCards(scope.machine());
     EXPECT_EQ(error.rfind("line 1: card: ", 0), 0u) << bad << ": " << error;
     EXPECT_EQ(kelpc::FindKelPcCard(scope.machine(), 1), nullptr) << bad;
   }
-  MachineScope scope(Describe("card 1 temp=10 boundary=0.2\n"));
+  MachineScope scope(testsupport::DescribeMachine("card 1 temp=10 boundary=0.2\n"));
   ASSERT_NE(kelpc::FindKelDsp(scope.machine(), 1), nullptr);
   EXPECT_EQ(*kelpc::FindKelDsp(scope.machine(), 1)->water().water().boundary, 0.2);
 }
@@ -91,7 +85,7 @@ TEST(ProbeWater, GeometryAndTheBoundaryRule) {
 }
 
 TEST(ProbeWater, AmplitudeOfNoiseAveragesTheFloorAndTheChannelsFollowTheDacs) {
-  MachineScope scope(Describe("card 0 noise=20\n"));
+  MachineScope scope(testsupport::DescribeMachine("card 0 noise=20\n"));
   kelpc::KelPcCard& card = *kelpc::FindKelPcCard(scope.machine(), 0);
   ProbeModel& model = kelpc::FindKelDsp(scope.machine(), 0)->water();
   auto dac = [&](int i, int v) {

@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "platform/io.h"
+#include "test_support/machine.h"
 
 namespace pc {
 namespace {
 
 constexpr std::uint16_t kBase = 0x320;
-
-MachineDescription Describe(const std::string& text) {
-  std::string error;
-  MachineDescription d = MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
 
 // One conversion through the ports, as a polling program does it.
 int Convert() {
@@ -32,7 +26,7 @@ int Convert() {
 }
 
 TEST(Das08Description, EntryOptionsAndSignals) {
-  MachineDescription d = Describe(
+  MachineDescription d = testsupport::DescribeMachine(
       "das08 port=0x300 irq=5 pacer=50 ch0=high ch1=low ch2=const:1.25 "
       "ch3=sine:50:2:0.5 ch4=noise:0.1:7 ch5=ground\n");
   std::string error;
@@ -48,7 +42,7 @@ TEST(Das08Description, EntryOptionsAndSignals) {
   EXPECT_EQ(c->channels[4].Mean(0), 0.0);
   EXPECT_EQ(c->channels[7].Mean(0), 0.0);  // not given: ground
 
-  std::optional<Das08Config> defaults = ParseDas08Entry(*Describe("das08").First("das08"), &error);
+  std::optional<Das08Config> defaults = ParseDas08Entry(*testsupport::DescribeMachine("das08").First("das08"), &error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->port, 0x320);
   EXPECT_EQ(defaults->irq, 7);
@@ -75,7 +69,7 @@ TEST(Das08Description, BadEntriesAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseDas08Entry(*Describe(c.text).First("das08"), &error)) << c.text;
+    EXPECT_FALSE(ParseDas08Entry(*testsupport::DescribeMachine(c.text).First("das08"), &error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
     EXPECT_EQ(error.rfind("line 1: das08: ", 0), 0u) << error;
   }
@@ -91,7 +85,7 @@ TEST(Das08Board, AbsentBoardReadsAllOnesAndNeverInterrupts) {
 }
 
 TEST(Das08Board, ConversionIsBusyForItsTimeAndReadsTheChannel) {
-  MachineScope scope(Describe("das08 ch0=high ch1=low ch2=ground ch3=const:1.25"));
+  MachineScope scope(testsupport::DescribeMachine("das08 ch0=high ch1=low ch2=ground ch3=const:1.25"));
   Machine& m = scope.machine();
   ASSERT_NE(FindDas08(m), nullptr);
   delay(1);
@@ -125,7 +119,7 @@ int ConvertBackToBack(int n) {
 }
 
 TEST(Das08Board, EarlyConversionsAfterASwitchArePulledTowardThePreviousChannel) {
-  MachineScope scope(Describe("das08 ch0=high ch1=low ch2=low"));
+  MachineScope scope(testsupport::DescribeMachine("das08 ch0=high ch1=low ch2=low"));
   std::vector<int> codes;
   for (int n = 1; n <= 4; ++n) {
     outportb(kBase + 2, 0);
@@ -146,7 +140,7 @@ TEST(Das08Board, EarlyConversionsAfterASwitchArePulledTowardThePreviousChannel) 
 }
 
 TEST(Das08Board, SignalsFollowMachineTimeAndNoiseRepeatsForItsSeed) {
-  MachineScope scope(Describe("das08 ch0=sine:1:5"));
+  MachineScope scope(testsupport::DescribeMachine("das08 ch0=sine:1:5"));
   Machine& m = scope.machine();
   scope.clock().Advance(kSecond / 4 - m.clock().Now() - 2 * kMicro);
   EXPECT_EQ(Convert(), 4095);  // the crest
@@ -168,8 +162,21 @@ TEST(Das08Board, SignalsFollowMachineTimeAndNoiseRepeatsForItsSeed) {
   EXPECT_EQ(Das08Signal::CodeOf(-7.0), 0);
 }
 
+TEST(Das08Board, CodesSignalGivesEachConversionTheNextCode) {
+  MachineScope scope(testsupport::DescribeMachine("das08 ch3=codes:2047:2048:0"));
+  outportb(kBase + 2, 3);
+  delay(1);
+  const int want[] = {2047, 2048, 0, 2047, 2048};
+  for (int code : want) EXPECT_EQ(Convert(), code);
+  for (const char* bad : {"codes", "codes:4096", "codes:-1", "codes:1.5", "codes:7:x"}) {
+    std::string error;
+    EXPECT_FALSE(Das08Signal::Parse(bad, &error)) << bad;
+    EXPECT_NE(error, "") << bad;
+  }
+}
+
 TEST(Das08Board, RequestsRaiseTheLineOnlyWhileTheInterruptIsEnabled) {
-  MachineScope scope(Describe("das08 irq=5"));
+  MachineScope scope(testsupport::DescribeMachine("das08 irq=5"));
   Machine& m = scope.machine();
   Das08Board& board = *FindDas08(m);
   m.cpu().Disable();  // look at the 8259 without taking the interrupt
@@ -198,7 +205,7 @@ void AcknowledgeScan(void* context) {
 }
 
 TEST(Das08Board, PacerRequestsScansAtItsRate) {
-  MachineScope scope(Describe("das08 pacer=100"));
+  MachineScope scope(testsupport::DescribeMachine("das08 pacer=100"));
   PacerLog log;
   setvect(8 + 7, {&AcknowledgeScan, &log});
   outportb(0x21, static_cast<std::uint8_t>(inportb(0x21) & ~0x80));

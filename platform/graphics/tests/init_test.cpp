@@ -1,8 +1,6 @@
 #include <png.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "platform/io.h"
 #include "platform/screenshot.h"
 #include "platform/speaker.h"
+#include "test_support/temp_dir.h"
 
 namespace pc::testing {
 namespace {
@@ -74,9 +73,8 @@ TEST_F(GraphicsTest, ScreenshotIsAPngOfTheShownColours) {
   setfillstyle(SOLID_FILL, 14);
   bar(320, 0, 639, 479);
   setpalette(1, 4);  // colour 1 now shows red
-  const auto dir = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "shot.png").string();
+  testsupport::TempDir dir;
+  const std::string path = dir / "shot.png";
   ASSERT_TRUE(TakeScreenshot(path));  // through the hook the key script uses
 
   png_image image;
@@ -95,7 +93,6 @@ TEST_F(GraphicsTest, ScreenshotIsAPngOfTheShownColours) {
   EXPECT_EQ(pixel(10, 10), (Rgb{0xAA, 0, 0}));
   EXPECT_EQ(pixel(630, 470), (Rgb{0xFF, 0xFF, 0x55}));
   EXPECT_FALSE(WriteScreenPng("/nonexistent-dir/x.png"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GraphicsTest, CloseGivesTheScreenshotHookBack) {
@@ -129,6 +126,25 @@ TEST_F(GraphicsTest, ConsoleTextFillsOpaqueCellsAndScrolls) {
   EXPECT_EQ(GraphicsTextWhereX(), 1);
   EXPECT_GT(Count(16, 0, 23, 15, 14), 10);  // the A moved up one row
   EXPECT_EQ(Count(0, 464, 639, 479, 0), 640 * 16);
+}
+
+TEST_F(GraphicsTest, TextCellsReadBackAsTheyWereDrawn) {
+  setfillstyle(SOLID_FILL, 9);
+  bar(0, 0, 639, 15);
+  GraphicsTextGotoXY(1, 1);
+  GraphicsTextSetColors(15, 1);
+  GraphicsTextWrite("Beam1: 42 ~{}");
+  GraphicsTextSetColors(0, 14);
+  GraphicsTextWrite("INV");
+  const std::string row = GraphicsTextRow(1);
+  ASSERT_EQ(row.size(), 80u);
+  EXPECT_EQ(row.substr(0, 16), "Beam1: 42 ~{}INV");
+  EXPECT_EQ(row.substr(16), std::string(64, ' '));  // the bar: one colour, blanks
+  setcolor(4);
+  line(0, 8, 20, 8);  // graphics over three cells: no glyph fits them
+  EXPECT_EQ(GraphicsTextRow(1).substr(0, 4), "???m");
+  EXPECT_EQ(GraphicsTextRow(0), "");
+  EXPECT_EQ(GraphicsTextRow(31), "");
 }
 
 TEST(Speaker, TonesAreLoggedWithTheirMachineTime) {

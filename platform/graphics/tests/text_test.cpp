@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/pc_charset.h"
 #include "platform/graphics/tests/graphics_test_support.h"
+#include "test_support/temp_dir.h"
 
 namespace pc::testing {
 namespace {
@@ -210,21 +210,18 @@ TEST(HersheyText, GlyphsMayContinueOnTheNextLine) {
 class MissingFontTest : public GraphicsTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fonts-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     for (const char* f : {kBitmapFontFile, kConsoleFontFile})
       std::filesystem::copy_file(FindFontFile(f), dir_ / f,
                                  std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(dir_ / kSmallFontFile) << "not a font\n";
-    setenv("PCSIM_FONT_PATH", dir_.c_str(), 1);
+    dir_.Write(kSmallFontFile, "not a font\n");
+    setenv("PCSIM_FONT_PATH", dir_.path().c_str(), 1);
     GraphicsTest::SetUp();
   }
   void TearDown() override {
     GraphicsTest::TearDown();
     unsetenv("PCSIM_FONT_PATH");
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_;
 };
 
 TEST_F(MissingFontTest, AStrokedFontThatCannotBeReadLeavesTheBitmapFont) {

@@ -11,19 +11,13 @@
 #include "platform/io.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
+#include "test_support/machine.h"
 
 namespace pc::kelpc::testing {
 
-inline MachineDescription Describe(const std::string& text) {
-  std::string error;
-  MachineDescription d = MachineDescription::Parse(text, &error);
-  EXPECT_EQ(error, "");
-  return d;
-}
-
 class CardBench {
  public:
-  explicit CardBench(const std::string& description) : scope_(Describe(description)) {
+  explicit CardBench(const std::string& description) : scope_(testsupport::DescribeMachine(description)) {
     scope_.machine().set_port_access_cost(kMicro);
   }
   Machine& machine() { return scope_.machine(); }

@@ -1,17 +1,18 @@
 // The simulated KelPc card's registers, RAMs, DACs, reset and the DSP seam.
 #include <gtest/gtest.h>
 
+#include "platform/kelpc/firmware_install.h"
 #include "platform/kelpc/tests/card_bench.h"
+#include "test_support/machine.h"
 
 namespace pc::kelpc {
 namespace {
 
 using testing::CardBench;
-using testing::Describe;
 using testing::Record;
 
 TEST(KelPcDescription, CardEntries) {
-  MachineDescription d = Describe(
+  MachineDescription d = testsupport::DescribeMachine(
       "card 3 probe=ocean fault=data-bit:4:1,status-busy,address-line:9 seed=7 release=10\n"
       "card 0 fault=page-bit:1:0,timing-bit:6:1\n");
   std::string error;
@@ -39,11 +40,19 @@ TEST(KelPcDescription, CardEntries) {
                           "card 1 fault=data-bit:16:1", "card 1 fault=page-bit:2:0",
                           "card 1 fault=timing-bit:1", "card 1 fault=bogus", "card 1 colour=red",
                           "card 1 release=-1"}) {
-    MachineDescription e = Describe(bad);
+    MachineDescription e = testsupport::DescribeMachine(bad);
     error.clear();
     EXPECT_FALSE(ParseCardEntry(*e.First("card"), &error)) << bad;
     EXPECT_EQ(error.rfind("line 1: card: ", 0), 0u) << error;
   }
+}
+
+TEST(KelPcDescription, SilentDspRunsNoProgram) {
+  MachineScope scope(testsupport::DescribeMachine("card 1 fault=dsp-silent\ncard 2\n"));
+  ASSERT_NE(FindKelPcCard(scope.machine(), 1), nullptr);
+  EXPECT_TRUE(FindKelPcCard(scope.machine(), 1)->settings().dsp_silent);
+  EXPECT_EQ(FindKelDsp(scope.machine(), 1), nullptr);
+  EXPECT_NE(FindKelDsp(scope.machine(), 2), nullptr);
 }
 
 TEST(KelPcDescription, InstallsCardsAndLeavesEmptySlotsEmpty) {
@@ -56,13 +65,13 @@ TEST(KelPcDescription, InstallsCardsAndLeavesEmptySlotsEmpty) {
     EXPECT_EQ(inport(0x306), 0xFFFF);
   }
   {
-    MachineScope scope(Describe("card 2 fault=absent\ncard 7\n"));
+    MachineScope scope(testsupport::DescribeMachine("card 2 fault=absent\ncard 7\n"));
     EXPECT_EQ(FindKelPcCard(scope.machine(), 2), nullptr);
     EXPECT_EQ(inportb(0x309), 0xFF);
     EXPECT_NE(FindKelPcCard(scope.machine(), 7), nullptr);
   }
   {
-    MachineScope scope(Describe("card 2\ncard 2 probe=ocean\n"), {2026, 1, 1, 0, 0, 0, 0}, false);
+    MachineScope scope(testsupport::DescribeMachine("card 2\ncard 2 probe=ocean\n"), {2026, 1, 1, 0, 0, 0, 0}, false);
     EXPECT_EQ(InstallKelPcCards(scope.machine()), "line 2: card: slot 2 is already described");
     EXPECT_EQ(FindKelPcCard(scope.machine(), 2), nullptr);
   }

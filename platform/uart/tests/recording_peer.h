@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/uart/peer_line.h"
+#include "test_support/machine.h"
 
 namespace pc::testing {
 
@@ -58,7 +59,7 @@ class PeerMachine {
                         peers_[e.keyword] = p.get();
                         return p;
                       }),
-        scope_(MachineDescription::Parse(description, nullptr)) {}
+        scope_(testsupport::DescribeMachine(description)) {}
 
   Machine& machine() { return scope_.machine(); }
   VirtualClock& clock() { return scope_.clock(); }

@@ -5,6 +5,7 @@
 
 #include "platform/uart/peer_line.h"
 #include "platform/uart/tests/recording_peer.h"
+#include "test_support/machine.h"
 
 namespace pc {
 namespace {
@@ -79,7 +80,7 @@ TEST(Uarts, APeerFactoryGetsTheEntryWithItsOwnOptions) {
     seed = e.Option("seed");
     return std::make_unique<SerialPeer>();
   });
-  MachineScope scope(MachineDescription::Parse("com3 peer=probe-sim seed=7\n", nullptr));
+  MachineScope scope(testsupport::DescribeMachine("com3 peer=probe-sim seed=7\n"));
   EXPECT_EQ(seed, "7");
   EXPECT_EQ(FindUart(scope.machine(), 3)->line().Describe(), "peer probe-sim");
 }

@@ -83,7 +83,7 @@ TEST_F(DataFileTest, SampleRecordIsByteExactWithAndWithoutAnalogWords) {
     SCOPED_TRACE(ad);
     SetUp();
     Record({2, 5});
-    RecordADDat = static_cast<std::int16_t>(ad);
+    RecordADDat = UserSetup.AdOn = static_cast<std::int16_t>(ad);
     ASSERT_EQ(CreateStandardRecordingFile(), 0);
     JexDat[2] = {{0.12345f, -1.5f, 3.0f}, {10, 200, 255}, {99, 50, 0}};
     JexDat[5] = {{-0.0f, 1e-3f, -2.25f}, {1, 2, 3}, {4, 5, 6}};
@@ -110,6 +110,29 @@ TEST_F(DataFileTest, SampleRecordIsByteExactWithAndWithoutAnalogWords) {
   }
 }
 
+TEST_F(DataFileTest, RecordsCarryTheBlocksTheirHeaderAnnounces) {
+  // A system configuration with a compass and a pressure sensor: each slot block gets
+  // its compass and sensor blocks, as a reader of the header expects them.
+  Record({1});
+  JexSysConf.CompassInstalled = 1;
+  JexSysConf.PressInstalled = 1;
+  ASSERT_EQ(CreateStandardRecordingFile(), 0);
+  EXPECT_EQ(JexSampleLength(), 32);
+  JexDat[1] = {{1.0f, 2.0f, 3.0f}, {4, 5, 6}, {7, 8, 9}};
+  CompDat[1] = {3600, -12, 7};
+  SensorDat[1] = {2150, 1013.25f};
+  EventCounter = 42;
+  ASSERT_EQ(StoreJexSample(), 0);
+  ASSERT_EQ(CloseRecordingFile(), 0);
+  ByteAssembler want;
+  want.F32(0, 1.0f).F32(4, 2.0f).F32(8, 3.0f).U8(12, 4).U8(13, 5).U8(14, 6).U8(15, 7).U8(16, 8).U8(17, 9);
+  want.I16(18, 3600).I16(20, -12).I16(22, 7).I16(24, 2150).F32(26, 1013.25f).I16(30, 42);
+  const auto file = Read("TEST.JEX");
+  ASSERT_EQ(file.size(), 578u + 32u);
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 578, file.end()), want.bytes());
+  EXPECT_EQ(file[24 + 4], 1) << "the header says so";
+}
+
 // The flush rule: a record that takes the buffer past 1500 bytes is followed by a flush.
 struct FlushCase {
   const char* name;
@@ -127,7 +150,7 @@ class FlushRule : public WriterTest, public ::testing::WithParamInterface<FlushC
 TEST_P(FlushRule, FirstFlushAndStop) {
   const FlushCase& c = GetParam();
   for (int slot : c.slots) Record({slot});
-  RecordADDat = static_cast<std::int16_t>(c.analog);
+  RecordADDat = UserSetup.AdOn = static_cast<std::int16_t>(c.analog);
   ASSERT_EQ(CreateStandardRecordingFile(), 0);
   EXPECT_EQ(JexSampleLength(), static_cast<int>(c.record));
   EXPECT_FLOAT_EQ(BytesToHours, static_cast<float>(1.0 / (c.record * 10.0 * 3600.0)));

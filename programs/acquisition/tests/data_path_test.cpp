@@ -24,7 +24,6 @@
 #include "probe/probe_tables.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
 #include "probe/velocity_range.h"
 #include "programs/acquisition/data_file.h"
 #include "programs/acquisition/ping_timing.h"
@@ -32,6 +31,7 @@
 #include "programs/acquisition/run_state.h"
 #include "programs/acquisition/serial_output.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "test_support/temp_dir.h"
 #include "util/clock_read.h"
 
 namespace {
@@ -178,7 +178,7 @@ class DataPath : public ::testing::Test {
   }
 
   std::vector<Sent> sent_;
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
   pc::testing::PeerMachine peers_;
 };
 
@@ -205,9 +205,9 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
   std::size_t next = 0;  // index into sent_
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
-    jexread::JexReader r;
+    jexport::JexReader r;
     ASSERT_TRUE(r.FpJex.Open((dir_.path() / name).string()));
-    ASSERT_EQ(r.ReadJexConf(), jexread::kReadOk);
+    ASSERT_EQ(r.ReadJexConf(), jexport::kReadOk);
     r.GetProbesInFile();
     EXPECT_EQ(std::string(r.JexHdr.SoftVer, 8), std::string("FDQ 4.4\0", 8));
     EXPECT_FLOAT_EQ(r.SoftwareVersion, 4.4f);
@@ -238,7 +238,7 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
     }
 
     const std::size_t file_first = next;
-    while (r.ReadJexSample(r.SampleLength) == jexread::kReadOk) {
+    while (r.ReadJexSample(r.SampleLength) == jexport::kReadOk) {
       ASSERT_LT(next, sent_.size()) << "more samples in the files than were recorded";
       const Sent& s = sent_[next];
       EXPECT_EQ(s.file, name) << "sample " << next;

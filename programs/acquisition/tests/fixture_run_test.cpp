@@ -13,10 +13,11 @@
 #include "probe/probe_definitions.h"
 #include "probe/probe_tables.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
 #include "probe/velocity_range.h"
 #include "programs/acquisition/ping_timing.h"
 #include "programs/acquisition/run_state.h"
+#include "test_support/machine.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -24,12 +25,10 @@ namespace fs = std::filesystem;
 
 TEST(FixtureRun, EveryRangeOfBothProbesTimesAndLoads) {
   for (const char* kind : {"lab", "ocean"}) {
-    ScratchDir dir;
+    testsupport::ScratchDir dir;
     for (const auto& entry : fs::directory_iterator(fs::path(KEL_SOURCE_DIR) / "probe" / "fixtures" / kind))
       fs::copy_file(entry.path(), dir.path() / entry.path().filename());
-    std::string error;
-    pc::MachineScope machine(pc::MachineDescription::Parse(
-        std::string("card 0 probe=") + kind + "\n", &error));
+    pc::MachineScope machine(testsupport::DescribeMachine(std::string("card 0 probe=") + kind + "\n"));
     ClearJexFlags();
     ClearJexErrMsg();
     SetDefaultUserSetup();

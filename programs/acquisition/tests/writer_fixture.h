@@ -18,10 +18,10 @@
 #include "probe/probe_tables.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
-#include "probe/tests/scratch_dir.h"
 #include "programs/acquisition/data_file.h"
 #include "programs/acquisition/recording_item.h"
 #include "programs/acquisition/run_state.h"
+#include "test_support/temp_dir.h"
 
 inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,8 +53,6 @@ class WriterTest : public ::testing::Test {
     for (auto& w : JexADDat) w = 0;
     EventCounter = 0;
     RecordADDat = 0;
-    RecordCompDat = 0;
-    RecordSensorDat = 0;
     DataBufferIsEmpty = 0;
     DataFilePrefix[0] = '\0';
     DataFilePartition = 0;
@@ -86,8 +84,8 @@ class WriterTest : public ::testing::Test {
   }
   std::vector<std::uint8_t> Read(const std::string& name) const { return FileBytes(dir_.path() / name); }
   std::string ErrorText() const { return JexErrMsg; }
-  const ScratchDir& dir() const { return dir_; }
+  const testsupport::ScratchDir& dir() const { return dir_; }
 
  private:
-  ScratchDir dir_;
+  testsupport::ScratchDir dir_;
 };

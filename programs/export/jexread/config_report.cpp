@@ -4,16 +4,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "probe/value_lists.h"
 #include "programs/export/jexread/export_common.h"
-#include "programs/export/jexread/safe_output.h"
 #include "util/datetime.h"
+#include "util/safe_output_file.h"
 
-namespace jexexport {
+namespace jexport {
 namespace {
 
-using jexread::JexReader;
 
 // Formatted text whose line feeds become CR LF.
 class DosText {
@@ -44,7 +44,7 @@ std::string Field(const char* field, std::size_t size) {
 }
 
 const char* VelocityRangeText(int ivr, bool metric) {
-  if (ivr < 0 || ivr > 5) return "UNKNOWN";  // an index the lists do not hold
+  if (ivr < 0 || ivr >= static_cast<int>(std::size(VRListM))) return "UNKNOWN";  // not in the lists
   return metric ? VRListM[ivr] : VRListE[ivr];
 }
 
@@ -139,12 +139,12 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
     t.Printf("\nSpeed of Sound ---------- %10.2f ft/s", static_cast<double>(u.Cw) / 0.3048);
   t.Printf(metric ? "\nVelocity Range ---------- %10s cm/s" : "\nVelocity Range ---------- %10s ft/s",
            VelocityRangeText(u.Ivr, metric));
-  const bool ad = jexread::VersionAbove(r.SoftwareVersion, jexread::kVersion229) && u.AdOn != 0;
+  const bool ad = VersionAbove(r.SoftwareVersion, kJexVersion229) && u.AdOn != 0;
   t.Printf("\nA/D Data ---------------- %s", ad ? "    PRESENT" : "NO");
   t.Printf("\nCompass/Tilt Data ------- %s", r.RecordCompDat ? "YES" : "NO");
   t.Printf("\nTemperature  Data ------- %s", r.RecordSensorDat ? "YES" : "NO");
   t.Printf("\nPressure     Data ------- %s", r.RecordSensorDat ? "YES" : "NO");
-  const bool earth = jexread::VersionAbove(r.SoftwareVersion, jexread::kVersion239) && u.Icomp == 2;
+  const bool earth = VersionAbove(r.SoftwareVersion, kJexVersion239) && u.Icomp == 2;
   t.Printf("\nVelocity Coordinates ---- %s", earth ? "EARTH (East, North, Up)" : "PROBE (X, Y, Z)");
   t.Printf("\n\n                    Distances to Boundary");
   t.Printf("\nProbe #     from probe tip     from sampling volume");
@@ -160,7 +160,7 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
 
 namespace {
 
-void PrintHelp(jexcon::Console& con) {
+void PrintHelp(Console& con) {
   con.Print("                          Program: READHDR    (Ver 4.0)");
   con.Print("\n\n  Extracts Configuration and Setup information from an JEX data file ");
   con.Print("\n  and writes them to an ascii file. See JEX User Manual for a detail ");
@@ -176,44 +176,42 @@ void PrintHelp(jexcon::Console& con) {
 
 }  // namespace
 
-int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
-  const int nargs = argc - 1;
-  if (nargs <= 0) {
-    PrintHelp(con);
-    jexcon::WaitForUserToProceed(con);
-    return 0;
+int RunReadHdr(int argc, const char* const* argv, Console& con) {
+  const Parsed<ReportOptions> parsed = ParseReportArgs(argc, argv);
+  switch (parsed.command) {
+    case Command::kHelp:
+      PrintHelp(con);
+      WaitForUserToProceed(con);
+      return 0;
+    case Command::kRefuse:
+      con.Print(parsed.refusal);
+      return EndWithHintLines(con, "READHDR");
+    case Command::kRun: break;
   }
-  if (nargs > 2) {
-    con.Print("\n\n*** INVALID number of parameters ***");
-    return EndWithHintLines(con, "READHDR");
-  }
-  const std::string data_name = std::string(argv[1]) + ".JEX";
-  const std::string report_name = std::string(nargs == 2 ? argv[2] : argv[1]) + ".CTL";
+  return RunReport(parsed.options, con);
+}
 
+int RunReport(const ReportOptions& o, Console& con) {
   JexReader reader;
-  if (!reader.FpJex.Open(HostPath(data_name))) {
-    con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", data_name.c_str());
+  if (!reader.FpJex.Open(HostPath(o.data_name))) {
+    con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", o.data_name.c_str());
     return EndWithHintLines(con, "READHDR");
   }
-  jexout::SafeOutputFile report;
-  if (!report.Create(HostPath(report_name))) {
-    con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", report_name.c_str());
+  SafeOutputFile report(kOutputOptions);
+  if (!report.Create(HostPath(o.report_name))) {
+    con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", o.report_name.c_str());
     return EndWithHintLines(con, "READHDR");
   }
 
   const int header = reader.ReadJexConf();
-  if (header == jexread::kReadError) {
-    PrintReadError(con, data_name);
+  if (header == kReadError) {
+    PrintReadError(con, o.data_name);
     return EndWithPrompt(con);
   }
-  if (header != jexread::kReadOk) {
-    // The report is closed empty; no message.
-    if (!report.Commit()) {
-      PrintWriteError(con, report_name);
-      return EndWithPrompt(con);
-    }
-    jexcon::WaitForUserToProceed(con);
-    return 0;
+  if (header != kReadOk) {
+    PrintIncompleteHeader(con, o.data_name);
+    report.AbandonEmpty();
+    return EndWithPrompt(con);
   }
   reader.GetProbesInFile();
   if (!SamplingRateUsable(reader)) {
@@ -222,24 +220,24 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
     return EndWithPrompt(con);
   }
 
-  con.Printf("\n\n Extracting data from JEX file ------> %s", data_name.c_str());
-  con.Printf("\n Writing Conf/Setup  data to file ---> %s", report_name.c_str());
+  con.Printf("\n\n Extracting data from JEX file ------> %s", o.data_name.c_str());
+  con.Printf("\n Writing Conf/Setup  data to file ---> %s", o.report_name.c_str());
   con.Print("\n");
 
   ReportFacts facts;
-  facts.data_name = data_name;
+  facts.data_name = o.data_name;
   facts.BytesInFile = reader.FpJex.SeekToEnd();
   if (facts.BytesInFile < 0) {
-    PrintReadError(con, data_name);
+    PrintReadError(con, o.data_name);
     return EndWithPrompt(con);
   }
   const std::string text = ShowJexUserSetup(reader, facts);
   if (!report.Write(text.data(), text.size()) || !report.Commit()) {
-    PrintWriteError(con, report_name);
+    PrintWriteError(con, o.report_name);
     return EndWithPrompt(con);
   }
   con.Print("\n\n\n<DONE>");
   return 0;
 }
 
-}  // namespace jexexport
+}  // namespace jexport

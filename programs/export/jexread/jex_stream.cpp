@@ -1,13 +1,13 @@
 #include "programs/export/jexread/jex_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace jexread {
+#include "util/regular_file.h"
+
+namespace jexport {
 
 JexStream::~JexStream() {
   Close();
@@ -16,13 +16,8 @@ JexStream::~JexStream() {
 
 bool JexStream::Open(const std::string& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFileForReading(path.c_str());
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   fd_ = fd;
   if (buf_ == nullptr) buf_ = new std::uint8_t[kBufferBytes];
   begin_ = end_ = 0;
@@ -93,4 +88,4 @@ std::int64_t JexStream::SeekToEnd() {
   return static_cast<std::int64_t>(end);
 }
 
-}  // namespace jexread
+}  // namespace jexport

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace jexread {
+namespace jexport {
 
 class JexStream {
  public:
@@ -15,8 +15,8 @@ class JexStream {
   JexStream(const JexStream&) = delete;
   JexStream& operator=(const JexStream&) = delete;
 
-  // Opens a regular file for binary reading; false when it cannot (missing, unreadable,
-  // a directory).
+  // Opens a regular file for binary reading (never waiting on a named pipe); false when it
+  // cannot: missing, unreadable, a directory, a pipe, a device.
   bool Open(const std::string& path);
   void Close();
 
@@ -47,4 +47,4 @@ class JexStream {
   bool error_ = false;
 };
 
-}  // namespace jexread
+}  // namespace jexport

@@ -5,18 +5,22 @@
 //   <NAME> <Data File> [<Output File> [<Probe>|ALL [<First sample> <Last sample>]]]
 //
 // Exit status 0 after the help screen, a complete export, and an export that met the end
-// of the file (also an incomplete header or a failed seek: 0 samples); 1 after every
-// error message. The output replaces an earlier file of its name only when the run ends
+// of the file (also a failed seek: 0 samples); 1 after every error message (an
+// incomplete header among them). The output replaces an earlier file of its name only when the run ends
 // with 0.
 #pragma once
 
 #include "programs/export/jexread/console.h"
+#include "programs/export/jexread/members.h"
+#include "programs/export/jexread/options.h"
 
-namespace jexexport {
+namespace jexport {
 
-enum class Member { kReadAux, kReadSig, kReadSpd, kReadEcho, kReadAnlg, kReadQual };
+// Runs one member with the program's argc/argv (argv[0] is the program's own name):
+// the help screen, a refusal of the command line, or RunSampleExport.
+int RunSampleExporter(Member member, int argc, const char* const* argv, Console& con);
 
-// Runs one member with the program's argc/argv (argv[0] is the program's own name).
-int RunSampleExporter(Member member, int argc, const char* const* argv, jexcon::Console& con);
+// One export as the options say; returns the exit status.
+int RunSampleExport(const ExportOptions& options, Console& con);
 
-}  // namespace jexexport
+}  // namespace jexport

@@ -55,18 +55,18 @@ TEST(BoundaryDistances, DistanceClassesAndUndefinedCases) {
       {Ctl(0, 4, 0.01f, 0.0f, 0.2f), 10, false, "          7.87 in      Not Computed     "},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(jexexport::BoundaryDistances(c.ctl, c.type, c.metric), c.text) << int{c.type};
+    EXPECT_EQ(jexport::BoundaryDistances(c.ctl, c.type, c.metric), c.text) << int{c.type};
 }
 
 // The report of a header built from `h`, for a file of `bytes` bytes.
 std::string Report(const Header& h, std::int64_t bytes) {
   fixture::TempDir dir;
   fixture::WriteFile(dir / "T.JEX", fixture::HeaderBytes(h));
-  jexread::JexReader r;
+  jexport::JexReader r;
   EXPECT_TRUE(r.FpJex.Open(dir / "T.JEX"));
-  EXPECT_EQ(r.ReadJexConf(), jexread::kReadOk);
+  EXPECT_EQ(r.ReadJexConf(), jexport::kReadOk);
   r.GetProbesInFile();
-  return jexexport::ShowJexUserSetup(r, {"T.JEX", bytes});
+  return jexport::ShowJexUserSetup(r, {"T.JEX", bytes});
 }
 
 TEST(ShowJexUserSetup, VersionThresholdsOfTheAnalogAndCoordinateLines) {
@@ -110,6 +110,20 @@ TEST(ShowJexUserSetup, EnglishUnitsAndTextsBoundedToTheirFields) {
   EXPECT_NE(text.find("\r\n\r\nFile Comments: " + std::string(60, 'c') + "\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\n    Probe 0 - Serial Number: ABCDEF\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\n    0          7.87 in              4.09 in  \r\n"), std::string::npos);
+}
+
+TEST(ShowJexUserSetup, VelocityRangeTextForEveryIndexOfTheLists) {
+  struct Case { int units; int ivr; const char* text; };
+  const Case cases[] = {{0, -1, "   UNKNOWN cm/s"}, {0, 0, "         3 cm/s"}, {0, 5, "      USER cm/s"},
+                        {0, 6, "   UNKNOWN cm/s"}, {1, 4, "         8 ft/s"}, {1, 6, "   UNKNOWN ft/s"}};
+  for (const Case& c : cases) {
+    Header h;
+    h.units = static_cast<std::int16_t>(c.units);
+    h.ivr = static_cast<std::int16_t>(c.ivr);
+    const std::string text = Report(h, 578);
+    EXPECT_NE(text.find(std::string("\r\nVelocity Range ---------- ") + c.text + "\r\n"), std::string::npos)
+        << c.units << " " << c.ivr;
+  }
 }
 
 class ReadHdrTest : public ::testing::Test {
@@ -178,17 +192,20 @@ TEST_F(ReadHdrTest, HelpArgumentsAndAnIncompleteHeader) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.substr(0, 53), "\n\n*** ERROR: Cannot find data file: none.JEX ***\n\n Ty");
 
-  auto bytes = fixture::HeaderBytes(Header{});
-  bytes.resize(100);
-  fixture::WriteFile(dir_ / "cut.JEX", bytes);
-  fixture::WriteFile(dir_ / "cut.CTL", std::string("earlier"));
-  r = fixture::RunProgram(READHDR_EXE, {"cut"}, dir_.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, kPrompt);
-  EXPECT_EQ(fixture::ReadFile(dir_ / "cut.CTL"), "");
+  // An empty file and copies cut short are errors; an earlier report stays.
+  const auto whole = fixture::HeaderBytes(Header{});
+  for (std::size_t size : {std::size_t{0}, std::size_t{23}, std::size_t{100}, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    fixture::WriteFile(dir_ / "cut.JEX", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
+    fixture::WriteFile(dir_ / "cut.CTL", std::string("earlier"));
+    r = fixture::RunProgram(READHDR_EXE, {"cut"}, dir_.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, "\n\n*** ERROR: Data file header is incomplete: cut.JEX ***" + kPrompt);
+    EXPECT_EQ(fixture::ReadFile(dir_ / "cut.CTL"), "earlier");
+  }
 }
 
-TEST_F(ReadHdrTest, SizesPastTwoGigabytesAndAZeroSamplingRate) {
+TEST_F(ReadHdrTest, SizesPastTwoGigabytesAndUnusableSamplingRates) {
   auto bytes = fixture::HeaderBytes(Header{});  // one slot, 20-byte records
   fixture::WriteFile(dir_ / "far.JEX", bytes);
   std::filesystem::resize_file(dir_ / "far.JEX", 578 + 20LL * 250000000 + 3);  // sparse
@@ -199,14 +216,17 @@ TEST_F(ReadHdrTest, SizesPastTwoGigabytesAndAZeroSamplingRate) {
   EXPECT_NE(report.find("\r\n# of Samples in File ----  250000000\r\n"), std::string::npos);
   EXPECT_NE(report.find("\r\nLength of Time Series --- 10000000.000 s\r\n"), std::string::npos);
 
-  Header zero;
-  zero.sr = 0.0f;
-  fixture::WriteFile(dir_ / "zero.JEX", fixture::HeaderBytes(zero));
-  fixture::WriteFile(dir_ / "zero.CTL", std::string("earlier"));
-  r = fixture::RunProgram(READHDR_EXE, {"zero"}, dir_.path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.console, "\n\n*** ERROR: Data File has an invalid Sampling Rate: 0 Hz ***" + kPrompt);
-  EXPECT_EQ(fixture::ReadFile(dir_ / "zero.CTL"), "earlier");
+  for (float sr : {0.0f, -25.0f}) {
+    Header bad;
+    bad.sr = sr;
+    fixture::WriteFile(dir_ / "bad.JEX", fixture::HeaderBytes(bad));
+    fixture::WriteFile(dir_ / "bad.CTL", std::string("earlier"));
+    r = fixture::RunProgram(READHDR_EXE, {"bad"}, dir_.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, "\n\n*** ERROR: Data File has an invalid Sampling Rate: " + std::string(sr == 0 ? "0" : "-25") +
+                             " Hz ***" + kPrompt);
+    EXPECT_EQ(fixture::ReadFile(dir_ / "bad.CTL"), "earlier");
+  }
 }
 
 }  // namespace

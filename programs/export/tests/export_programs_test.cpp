@@ -3,6 +3,8 @@
 // formats the programs document, from the values the fixture stored.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -347,24 +349,34 @@ TEST_F(ExportTest, ContentRefusalsKeepAnEarlierOutputAndShowNoHintLines) {
   EXPECT_EQ(Read("g.A_D"), "");
 }
 
-TEST_F(ExportTest, IncompleteHeaderAndZeroSamplingRate) {
-  auto bytes = fixture::HeaderBytes(Standard());
-  bytes.resize(bytes.size() - 1);
-  Put("short.JEX", bytes);
-  fixture::WriteFile(dir_ / "short.COR", std::string("earlier"));
-  auto r = Run(READQUAL_EXE, {"short"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, "\n\n\n<END OF FILE> found after 0 samples have been extracted");
-  EXPECT_EQ(Read("short.COR"), "");
+TEST_F(ExportTest, AnIncompleteHeaderOrAnUnusableSamplingRateIsAnError) {
+  // An empty file and copies cut short inside the header.
+  const auto whole = fixture::HeaderBytes(Standard());
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{24}, std::size_t{300}, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    Put("short.JEX", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
+    fixture::WriteFile(dir_ / "short.COR", std::string("earlier"));
+    const auto r = Run(READQUAL_EXE, {"short"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, "\n\n*** ERROR: Data file header is incomplete: short.JEX ***" + kPrompt);
+    EXPECT_EQ(Read("short.COR"), "earlier");
+  }
+  // Without an earlier output the refusal leaves it empty, as the other refusals do.
+  EXPECT_EQ(Run(READSPD_EXE, {"short", "new"}).status, 1);
+  EXPECT_EQ(Read("new.VEL"), "");
 
-  Header zero = Standard();
-  zero.sr = 0.0f;
-  Put("zero.JEX", MakeFile(zero, 3, false, false, false, true));
-  fixture::WriteFile(dir_ / "zero.VEL", std::string("earlier"));
-  r = Run(READSPD_EXE, {"zero"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.console, "\n\n*** ERROR: Data File has an invalid Sampling Rate: 0 Hz ***" + kPrompt);
-  EXPECT_EQ(Read("zero.VEL"), "earlier");
+  for (float sr : {0.0f, -25.0f, -0.0f}) {
+    SCOPED_TRACE(sr);
+    Header bad = Standard();
+    bad.sr = sr;
+    Put("bad.JEX", MakeFile(bad, 3, false, false, false, true));
+    fixture::WriteFile(dir_ / "bad.VEL", std::string("earlier"));
+    const auto r = Run(READSPD_EXE, {"bad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, F("\n\n*** ERROR: Data File has an invalid Sampling Rate: %g Hz ***", static_cast<double>(sr)) +
+                             kPrompt);
+    EXPECT_EQ(Read("bad.VEL"), "earlier");
+  }
 }
 
 TEST_F(ExportTest, AFullDiskIsAnErrorAndKeepsTheEarlierOutput) {
@@ -393,6 +405,23 @@ TEST_F(ExportTest, AReadErrorIsReportedNotTakenForTheEndOfTheFile) {
   const auto h = Run(READHDR_EXE, {"bad"});
   EXPECT_EQ(h.status, 1);
   EXPECT_EQ(h.console, "\n\n*** ERROR: Cannot read data file: bad.JEX ***" + kPrompt);
+}
+
+TEST_F(ExportTest, ADataFileThatIsNotAFileIsNotFound) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.JEX").c_str(), 0644), 0);  // no writer: an open would wait
+  std::filesystem::create_symlink("/dev/zero", dir_ / "dev.JEX");  // endless bytes
+  for (const char* name : {"pipe", "dev"}) {
+    SCOPED_TRACE(name);
+    fixture::WriteFile(dir_ / (std::string(name) + ".VEL"), std::string("earlier"));
+    const auto r = Run(READSPD_EXE, {name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, "\n\n*** ERROR: Cannot find data file: " + std::string(name) + ".JEX ***" + Hints("READSPD"));
+    EXPECT_EQ(Read(std::string(name) + ".VEL"), "earlier");
+    const auto h = Run(READHDR_EXE, {name});
+    EXPECT_EQ(h.status, 1);
+    EXPECT_EQ(h.console, "\n\n*** ERROR: Cannot find data file: " + std::string(name) + ".JEX ***" + Hints("READHDR"));
+    EXPECT_FALSE(Exists(std::string(name) + ".CTL"));
+  }
 }
 
 TEST_F(ExportTest, SamplesPastFourGigabytesAreTheOnesAskedFor) {

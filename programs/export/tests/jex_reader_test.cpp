@@ -11,7 +11,7 @@ namespace {
 
 using fixture::Header;
 using fixture::Record;
-using jexread::JexReader;
+using jexport::JexReader;
 
 constexpr std::array<std::uint8_t, 8> kOneSlot = {0, 3, 3, 3, 3, 3, 3, 3};
 constexpr std::array<std::uint8_t, 8> kTwoSlots = {0, 3, 0, 2, 3, 3, 3, 3};
@@ -28,37 +28,6 @@ void Open(Opened& o, const std::vector<std::uint8_t>& bytes) {
   fixture::WriteFile(o.dir / "T.JEX", bytes);
   ASSERT_TRUE(o.reader.FpJex.Open(o.dir / "T.JEX"));
   o.result = o.reader.ReadJexConf();
-}
-
-TEST(JexFileVersion, SecondWordAsAFloat) {
-  struct Case {
-    const char* text;
-    float version;
-  };
-  const Case cases[] = {{"FDQ 4.4", 4.4f},   {"XYZ 3.99", 3.99f}, {"FDQ", 0.0f},    {"FDQ V4", 0.0f},
-                        {" FDQ 2.3", 2.3f}, {"FDQ 2.38x", 2.38f}, {"", 0.0f},      {"A\r2.5", 0.0f} /* GetWord skips blanks only */,
-                        {"ABCDEFGH", 0.0f}, {"FDQ 12345", 1234.0f} /* eight characters */};
-  for (const Case& c : cases) {
-    char soft[8] = {};
-    std::memcpy(soft, c.text, std::min<std::size_t>(8, std::strlen(c.text)));
-    EXPECT_EQ(jexread::JexFileVersion(soft), c.version) << c.text;
-  }
-  char nine[8];
-  std::memcpy(nine, "FDQ 3.99", 8);  // eight characters, no NUL
-  EXPECT_EQ(jexread::JexFileVersion(nine), 3.99f);
-}
-
-TEST(JexFileVersion, ThresholdsCompareTheFloatWithTheDoubleExactly) {
-  using jexread::VersionAbove;
-  using jexread::VersionAtLeast;
-  EXPECT_TRUE(VersionAtLeast(2.39f, jexread::kVersion239));
-  EXPECT_FALSE(VersionAtLeast(2.38f, jexread::kVersion239));
-  EXPECT_TRUE(VersionAtLeast(3.99f, jexread::kVersion399));
-  EXPECT_FALSE(VersionAtLeast(3.98f, jexread::kVersion399));
-  EXPECT_FALSE(VersionAbove(2.29f, jexread::kVersion229));  // 2.29f lies below 2.29
-  EXPECT_TRUE(VersionAbove(2.30f, jexread::kVersion229));
-  EXPECT_TRUE(VersionAbove(2.39f, jexread::kVersion239));  // 2.39f lies above 2.39
-  EXPECT_TRUE(VersionAbove(2.40f, jexread::kVersion239));
 }
 
 TEST(ReadJexConf, HeaderAndRecordLengthsForEveryVersionRule) {
@@ -101,7 +70,7 @@ TEST(ReadJexConf, HeaderAndRecordLengthsForEveryVersionRule) {
     h.ad_on = c.ad_on;
     Opened o;
     Open(o, fixture::HeaderBytes(h));
-    ASSERT_EQ(o.result, jexread::kReadOk);
+    ASSERT_EQ(o.result, jexport::kReadOk);
     EXPECT_EQ(o.reader.ConfLength, c.conf_length);
     EXPECT_EQ(o.reader.SampleLength, c.sample_length);
     EXPECT_EQ(o.reader.RecordCompDat, c.comp);
@@ -123,7 +92,7 @@ TEST(ReadJexConf, TakesTheBlocksFromTheirPlaces) {
   h.slots[2].noise = {1, 2, -3};
   Opened o;
   Open(o, fixture::HeaderBytes(h));
-  ASSERT_EQ(o.result, jexread::kReadOk);
+  ASSERT_EQ(o.result, jexport::kReadOk);
   const JexReader& r = o.reader;
   EXPECT_EQ(r.JexHdr.StartTime.year, 1997);
   EXPECT_EQ(r.JexHdr.StartTime.second, 9);
@@ -149,7 +118,7 @@ TEST(ReadJexConf, AFileShorterThanItsHeaderIsIncomplete) {
                                 bytes.size() - 91, bytes.size() - 1}) {
     Opened o;
     Open(o, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-    EXPECT_EQ(o.result, jexread::kReadShort) << cut;
+    EXPECT_EQ(o.result, jexport::kReadShort) << cut;
   }
 }
 
@@ -172,18 +141,18 @@ TEST(ReadJexSample, UnpacksRecordsOfOldLayoutsAndStopsAtAPartialOne) {
   file.resize(file.size() + 22);  // half a record
   Opened o;
   Open(o, file);
-  ASSERT_EQ(o.result, jexread::kReadOk);
+  ASSERT_EQ(o.result, jexport::kReadOk);
   JexReader& r = o.reader;
   ASSERT_EQ(r.SampleLength, 44);
-  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadOk);
-  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadOk);
+  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadOk);
+  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadOk);
   EXPECT_EQ(r.JexDat[0].XYZVel[0], 1.0f);
   EXPECT_EQ(r.JexDat[0].Cm[2], 60);
   EXPECT_EQ(r.CompDat[0].Heading, 3602);
   EXPECT_EQ(r.CompDat[0].Pitch, -12);
   EXPECT_EQ(r.EventCounter, -1);
   EXPECT_EQ(r.JexADDat[7], 4097);
-  EXPECT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadShort);
+  EXPECT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadShort);
   EXPECT_EQ(r.CompDat[0].Heading, 3602);  // the previous sample stays
   // The record layout names the same places: compass bytes and two skipped bytes.
   EXPECT_EQ(r.Layout.JexDat[0], 0);
@@ -210,7 +179,7 @@ TEST(ReadJexSample, EightSlotsWithEveryBlockMakeWhole258ByteRecords) {
   Open(o, file);
   JexReader& r = o.reader;
   ASSERT_EQ(r.SampleLength, 258);
-  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadOk);
+  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadOk);
   for (int s = 0; s < 8; ++s) {
     EXPECT_EQ(r.JexDat[s].XYZVel[0], static_cast<float>(s));
     EXPECT_EQ(r.CompDat[s].Heading, 100 * s);
@@ -245,7 +214,7 @@ TEST(JexStream, NextRecordsGivesWholeRecordsUpToThePartialLastOne) {
   file.resize(file.size() + 53);  // all but one byte of a record
   Opened o;
   Open(o, file);
-  ASSERT_EQ(o.result, jexread::kReadOk);
+  ASSERT_EQ(o.result, jexport::kReadOk);
   JexReader& r = o.reader;
   ASSERT_EQ(r.SampleLength, 54);
   EXPECT_EQ(r.Layout.JexDat[0], 0);

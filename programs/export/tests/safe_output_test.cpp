@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "programs/export/jexread/safe_output.h"
+#include "util/safe_output_file.h"
 #include "programs/export/tests/temp_dir.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST(SafeOutputFile, CommitReplacesTheEarlierFileAndKeepsItsPermissions) {
   TempDir dir;
   WriteFile(dir / "A.VEL", std::string("old"));
   ::chmod((dir / "A.VEL").c_str(), 0640);
-  jexout::SafeOutputFile out;
+  SafeOutputFile out;
   ASSERT_TRUE(out.Create(dir / "A.VEL"));
   EXPECT_EQ(ReadFile(dir / "A.VEL"), "old");  // untouched until the run succeeds
   std::string big(3 << 20, 'x');              // more than the buffer holds
@@ -41,19 +41,19 @@ TEST(SafeOutputFile, RefusedOrFailedRunsKeepTheEarlierFile) {
   TempDir dir;
   WriteFile(dir / "A.VEL", std::string("old"));
   {
-    jexout::SafeOutputFile out;
+    SafeOutputFile out;
     ASSERT_TRUE(out.Create(dir / "A.VEL"));
     out.AbandonEmpty();
   }
   EXPECT_EQ(ReadFile(dir / "A.VEL"), "old");
   {
-    jexout::SafeOutputFile out;
+    SafeOutputFile out;
     ASSERT_TRUE(out.Create(dir / "A.VEL"));
     out.Write("new", 3);
     out.Discard();
   }
   {
-    jexout::SafeOutputFile out;  // destroyed without Commit
+    SafeOutputFile out;  // destroyed without Commit
     ASSERT_TRUE(out.Create(dir / "A.VEL"));
     out.Write("new", 3);
   }
@@ -63,7 +63,7 @@ TEST(SafeOutputFile, RefusedOrFailedRunsKeepTheEarlierFile) {
 
 TEST(SafeOutputFile, ARefusalWithoutAnEarlierFileLeavesItEmpty) {
   TempDir dir;
-  jexout::SafeOutputFile out;
+  SafeOutputFile out;
   ASSERT_TRUE(out.Create(dir / "B.SEN"));
   out.AbandonEmpty();
   EXPECT_TRUE(std::filesystem::exists(dir / "B.SEN"));
@@ -73,7 +73,7 @@ TEST(SafeOutputFile, ARefusalWithoutAnEarlierFileLeavesItEmpty) {
 
 TEST(SafeOutputFile, CannotCreateInAMissingDirectoryOrOverADirectory) {
   TempDir dir;
-  jexout::SafeOutputFile out;
+  SafeOutputFile out;
   EXPECT_FALSE(out.Create(dir / "missing/A.VEL"));
   std::filesystem::create_directory(dir / "D.VEL");
   EXPECT_FALSE(out.Create(dir / "D.VEL"));

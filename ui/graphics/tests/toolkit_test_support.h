@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/screenshot.h"
 #include "platform/speaker.h"
 #include "ui/graphics/popup_window.h"
 #include "ui/graphics/screen.h"
@@ -61,7 +64,8 @@ class ToolkitTest : public ::testing::Test {
 };
 
 // The pop-up stack ready on a virtual machine (keys, speaker), with an empty keyboard
-// that scripts feed.
+// that scripts feed. A script's <shot NAME> keeps the screen's pixels in shots_[NAME];
+// with KEL_DIALOG_SHOTS naming a directory it also writes NAME.png there, to look at.
 class PopUpTest : public ToolkitTest {
  protected:
   void SetUp() override {
@@ -69,12 +73,30 @@ class PopUpTest : public ToolkitTest {
     pc::ResetKeyboard();
     pc::ClearSpeakerLog();
     ASSERT_EQ(InitPopUpWindows(), 0);
+    previous_taker_ = pc::CurrentScreenshotTaker();
+    pc::SetScreenshotTaker([this](const std::string& name) {
+      shots_[name] = Pixels();
+      const char* dir = std::getenv("KEL_DIALOG_SHOTS");
+      if (dir != nullptr && previous_taker_) previous_taker_(std::string(dir) + "/" + name + ".png");
+      return true;
+    });
   }
   void TearDown() override {
+    pc::SetScreenshotTaker(previous_taker_);
     FiniPopUpWindows();
     pc::ResetKeyboard();
     ToolkitTest::TearDown();
   }
+  // The pixels of a screen rectangle, corners included, row by row.
+  static std::vector<std::uint8_t> Region(const std::vector<std::uint8_t>& screen, int x0, int y0,
+                                          int x1, int y1) {
+    std::vector<std::uint8_t> r;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) r.push_back(screen[static_cast<std::size_t>(y * 640 + x)]);
+    return r;
+  }
+  std::map<std::string, std::vector<std::uint8_t>> shots_;
+  std::function<bool(const std::string&)> previous_taker_;
   static void Keys(const std::string& script) {
     std::string error;
     ASSERT_TRUE(pc::UseKeyScript(script, &error)) << error;
