@@ -1,2 +1,4 @@
 // LOGFETCH: serves the recorder of a self-contained instrument on a serial port.
-int main() { return 0; }
+#include "programs/recorder/lib/logfetch_main.h"
+
+int main(int argc, char** argv) { return LogfetchMain(argc, argv); }
