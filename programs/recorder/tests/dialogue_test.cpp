@@ -163,7 +163,7 @@ TEST_F(RecorderTest, TheErrorListTakesNoEntryOnceItHoldsMoreThan800Characters) {
 
 TEST_F(RecorderTest, TheLogGetsWhatIsShownAndTheBannerAlways) {
   Open();
-  fixture::TempDir dir;
+  testsupport::TempDir dir;
   const std::string log = dir / "LOG.TXT";
   FpLog = std::fopen(log.c_str(), "w");
   ReplyToCommands("OK\r\n");
@@ -173,7 +173,7 @@ TEST_F(RecorderTest, TheLogGetsWhatIsShownAndTheBannerAlways) {
   ASSERT_EQ(WakeUpSystem(1, 0), 0);
   std::fclose(FpLog);
   FpLog = nullptr;
-  EXPECT_EQ(fixture::ReadFile(log), "shown\r\nOK\r\n\n\n\rWaking Up System on COM1....\n\n\r");
+  EXPECT_EQ(testsupport::ReadFile(log), "shown\r\nOK\r\n\n\n\rWaking Up System on COM1....\n\n\r");
 }
 
 TEST_F(RecorderTest, SystemVariablesComeInTheirFrameAndMustFitTheBuffer) {

@@ -35,10 +35,10 @@ class Session : public RecorderBench {
     const auto bytes = DeploymentContents(f.content_seed, f.content_size);
     return std::string(bytes.begin(), bytes.end());
   }
-  std::string Got(const std::string& pc_name) { return fixture::ReadFile(dir / pc_name); }
+  std::string Got(const std::string& pc_name) { return testsupport::ReadFile(dir / pc_name); }
 
   bool woke = false;
-  fixture::TempDir dir;
+  testsupport::TempDir dir;
 };
 
 TEST(InstrumentTransfer, AtEveryRateAListingAndADownloadOfWholePackets) {

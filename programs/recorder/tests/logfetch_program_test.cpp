@@ -113,8 +113,8 @@ TEST(LogfetchProgram, ListMarkAndDownloadAtEachRate) {
 TEST(LogfetchProgram, TheOverwriteAnswers) {
   LogfetchUser user("peer=instrument files=2 size=2000");
   std::filesystem::create_directories(user.dir / "OUT");
-  fixture::WriteFile(user.dir / "OUT/DEP0001.JXR", "old one");
-  fixture::WriteFile(user.dir / "OUT/DEP0002.JXR", "old two");
+  testsupport::WriteFile(user.dir / "OUT/DEP0001.JXR", "old one");
+  testsupport::WriteFile(user.dir / "OUT/DEP0002.JXR", "old two");
   // Yes to all: both, one question.
   LogfetchRun r = user.Run({"1"}, MarkAndRetrieve(2, "OUT") + " <shot q1.txt> <a> <shot after.txt>" + kEnd);
   ASSERT_EQ(r.status, 0);
@@ -126,8 +126,8 @@ TEST(LogfetchProgram, TheOverwriteAnswers) {
   EXPECT_EQ(user.File("OUT/DEP0002.JXR"), user.Contents(1));
 
   // No to the first, yes to the second; the path typed with its backslash.
-  fixture::WriteFile(user.dir / "OUT/DEP0001.JXR", "old one");
-  fixture::WriteFile(user.dir / "OUT/DEP0002.JXR", "old two");
+  testsupport::WriteFile(user.dir / "OUT/DEP0001.JXR", "old one");
+  testsupport::WriteFile(user.dir / "OUT/DEP0002.JXR", "old two");
   r = user.Run({"1"}, MarkAndRetrieve(2, "OUT\\\\") + " <n> <shot q2.txt> <y>" + kEnd);
   ASSERT_EQ(r.status, 0);
   EXPECT_TRUE(Has(user.Shot("q2.txt"), "OUT\\DEP0002.JXR already exists."));
@@ -138,7 +138,7 @@ TEST(LogfetchProgram, TheOverwriteAnswers) {
 
 TEST(LogfetchProgram, DestinationsNestedMissingAndNotADirectory) {
   LogfetchUser user("peer=instrument files=1 size=500");
-  fixture::WriteFile(user.dir / "PLAIN", "a file");
+  testsupport::WriteFile(user.dir / "PLAIN", "a file");
   const LogfetchRun r = user.Run({"1"}, MarkAndRetrieve(1, "PLAIN") + " <shot bad.txt> <Enter> <F3> \"A\\\\B\\\\C\" <Enter>" +
                                             " <F3> <Esc>" + kEnd);
   ASSERT_EQ(r.status, 0);

@@ -55,9 +55,8 @@ TEST(LogfetchOverPty, ListAndDownloadFromTheInstrumentsProgram) {
   ASSERT_EQ(instrument.path().rfind("/dev/pts/", 0), 0u) << instrument.path();
 
   LogfetchUser user("peer=instrument files=2 size=3000 seed=11", false);
-  ScopedEnv env;
-  env.Set("PCSIM_COM1", instrument.path());
-  const LogfetchRun r = user.Run({"1"}, "<shot list.txt> <Space> <Down> <Space> <F3> \"OUT\" <Enter> <Esc>");
+  const LogfetchRun r = user.Run({"1"}, "<shot list.txt> <Space> <Down> <Space> <F3> \"OUT\" <Enter> <Esc>",
+                                 {"PCSIM_COM1=" + instrument.path()});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.output.find("WARNING: Could not place system in SLEEP mode.") != std::string::npos) << r.output;
   EXPECT_TRUE(user.Shot("list.txt").find("DEP0002") != std::string::npos);

@@ -3,8 +3,6 @@
 // key script, its standard output captured; screenshots the script takes are read back.
 #pragma once
 
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
@@ -12,40 +10,14 @@
 #include "platform/instrument/recorder_card.h"
 #include "platform/machine_description.h"
 #include "programs/export/tests/run_program.h"
-#include "programs/export/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace recorder_test {
 
 struct LogfetchRun {
   int status = -1;
   std::string output;  // standard output
-};
-
-// Sets environment variables for its lifetime.
-class ScopedEnv {
- public:
-  void Set(const char* name, const std::string& value) {
-    const char* old = ::getenv(name);
-    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) {
-        ::setenv(it->name, it->value.c_str(), 1);
-      } else {
-        ::unsetenv(it->name);
-      }
-    }
-  }
-
- private:
-  struct Saved {
-    const char* name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
+  std::string errors;  // standard error
 };
 
 class LogfetchUser {
@@ -54,22 +26,23 @@ class LogfetchUser {
   explicit LogfetchUser(std::string com1, bool virtual_clock = true)
       : com1_(std::move(com1)), virtual_clock_(virtual_clock) {}
 
-  LogfetchRun Run(const std::vector<std::string>& args, const std::string& keys) {
-    fixture::WriteFile(dir / "machine.txt", std::string(virtual_clock_ ? "clock virtual\n" : "") + "com1 " + com1_ + "\n");
-    fixture::WriteFile(dir / "keys.txt", keys + "\n");
-    ScopedEnv env;
-    env.Set("PCSIM_MACHINE", dir / "machine.txt");
-    env.Set("PCSIM_KEYS", dir / "keys.txt");
-    env.Set("PCSIM_CLOCK", virtual_clock_ ? "virtual" : "real");
-    fixture::RunResult r = fixture::RunProgram(LOGFETCH_EXE, args, dir.path(), "");
-    return {r.status, r.console};
+  // Runs logfetch with `args`; `env` adds variables of its environment ("NAME=VALUE").
+  LogfetchRun Run(const std::vector<std::string>& args, const std::string& keys,
+                  std::vector<std::string> env = {}) {
+    dir.Write("machine.txt", std::string(virtual_clock_ ? "clock virtual\n" : "") + "com1 " + com1_ + "\n");
+    dir.Write("keys.txt", keys + "\n");
+    env.push_back("PCSIM_MACHINE=" + (dir / "machine.txt"));
+    env.push_back("PCSIM_KEYS=" + (dir / "keys.txt"));
+    env.push_back(std::string("PCSIM_CLOCK=") + (virtual_clock_ ? "virtual" : "real"));
+    const fixture::RunResult r = fixture::RunProgram(LOGFETCH_EXE, args, dir.path().string(), "", -1, env);
+    return {r.status, r.console, r.errors};
   }
   // A screenshot the key script took: the 25 rows of text.
   std::string Shot(const std::string& name) {
-    const std::string all = fixture::ReadFile(dir / name);
+    const std::string all = dir.Read(name);
     return all.substr(0, all.find("\n\n"));
   }
-  std::string File(const std::string& relative) { return fixture::ReadFile(dir / relative); }
+  std::string File(const std::string& relative) { return dir.Read(relative); }
   bool Exists(const std::string& relative) { return std::filesystem::exists(dir / relative); }
 
   // The recorder the entry describes, to compare downloads with.
@@ -83,7 +56,7 @@ class LogfetchUser {
     return std::string(bytes.begin(), bytes.end());
   }
 
-  fixture::TempDir dir;
+  testsupport::TempDir dir;
 
  private:
   std::string com1_;

@@ -18,7 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/uart/peer_line.h"
-#include "programs/export/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "programs/recorder/lib/comm_errors.h"
 #include "programs/recorder/lib/dialogue.h"
 #include "util/checksum.h"

@@ -3,14 +3,14 @@
 
 #include <filesystem>
 
-#include "programs/export/tests/temp_dir.h"
+#include "test_support/temp_dir.h"
 #include "programs/recorder/lib/retrieval.h"
 
 namespace {
 
 TEST(RetrievalPaths, MakePathCreatesEveryDirectoryOfThePath) {
-  fixture::TempDir dir;
-  const std::string top = dir.path();
+  testsupport::TempDir dir;
+  const std::string top = dir.path().string();
   EXPECT_EQ(MakePath((top + "\\ONE\\TWO\\THREE").c_str()), 3);
   EXPECT_TRUE(std::filesystem::is_directory(top + "/ONE/TWO/THREE"));
   EXPECT_EQ(MakePath((top + "\\ONE\\TWO\\THREE").c_str()), 0);  // all there already
@@ -18,7 +18,7 @@ TEST(RetrievalPaths, MakePathCreatesEveryDirectoryOfThePath) {
   EXPECT_EQ(MakePath(""), 0);
   EXPECT_TRUE(DestinationIsDirectory(top + "\\ONE\\TWO"));
   EXPECT_TRUE(DestinationIsDirectory(""));
-  fixture::WriteFile(top + "/FILE", "x");
+  testsupport::WriteFile(top + "/FILE", "x");
   EXPECT_FALSE(DestinationIsDirectory(top + "\\FILE"));
   EXPECT_FALSE(DestinationIsDirectory(top + "\\NONE"));
 }

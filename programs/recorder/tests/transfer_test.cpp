@@ -129,7 +129,7 @@ class DownloadTest : public TransferTest {
     return d;
   }
   std::string Path(const std::string& name) { return dir_ / name; }
-  fixture::TempDir dir_;
+  testsupport::TempDir dir_;
 };
 
 std::vector<std::uint8_t> Data(std::size_t n, std::uint8_t seed) {
@@ -150,7 +150,7 @@ TEST_F(DownloadTest, TwoPacketsShowFiftyThenAHundredAndTheFileHoldsThem) {
   EXPECT_EQ(script().controls, "aaaaa");
   std::vector<std::uint8_t> expected = first;
   expected.insert(expected.end(), second.begin(), second.end());
-  EXPECT_EQ(Bytes(fixture::ReadFile(Path("DEP.001.JXR"))), expected);
+  EXPECT_EQ(Bytes(testsupport::ReadFile(Path("DEP.001.JXR"))), expected);
   EXPECT_EQ(Screen().substr(0, 17), "Retrieving (100%)");
 }
 
@@ -158,7 +158,7 @@ TEST_F(DownloadTest, AnEmptyFileIsCreatedAndShowsAHundred) {
   Script({Packet(Entry("E", 0)), Packet({}), {}});
   pc::cputs("(    )");
   EXPECT_EQ(RecorderDownLoadFile(Path("E.JXR").c_str(), Desc("E", 0)), 0);
-  EXPECT_EQ(fixture::ReadFile(Path("E.JXR")), "");
+  EXPECT_EQ(testsupport::ReadFile(Path("E.JXR")), "");
   EXPECT_EQ(Screen().substr(0, 6), "(100%)");
 }
 
@@ -167,7 +167,7 @@ TEST_F(DownloadTest, ADifferentSizeIsAFailedDownloadThatKeepsWhatCame) {
   Script({Packet(Entry("F", 500)), Packet(data), Packet({}), {}});
   pc::PushKey(0x1C0D);
   EXPECT_EQ(RecorderDownLoadFile(Path("F.JXR").c_str(), Desc("F", 500)), -1);
-  EXPECT_EQ(fixture::ReadFile(Path("F.JXR")).size(), 1000u);
+  EXPECT_EQ(testsupport::ReadFile(Path("F.JXR")).size(), 1000u);
   EXPECT_NE(Screen().find("Received 1000 bytes, the directory gives 500."), std::string::npos);
   EXPECT_NE(Screen().find("ERROR"), std::string::npos);
 }
@@ -181,7 +181,7 @@ TEST_F(DownloadTest, APacketThatFailsThreeTimesInterruptsTheDownload) {
   pc::delay(100);
   pc::delay(10);
   EXPECT_EQ(script().controls, "aaabbbb");
-  EXPECT_EQ(fixture::ReadFile(Path("G.JXR")).size(), 1024u);  // the part that came stays
+  EXPECT_EQ(testsupport::ReadFile(Path("G.JXR")).size(), 1024u);  // the part that came stays
   EXPECT_NE(Screen().find("Down load interrupted."), std::string::npos);
 }
 
@@ -203,7 +203,7 @@ TEST_F(DownloadTest, TheTailOfARejectedPacketDoesNotSpoilThePacketSentAgain) {
   EXPECT_EQ(RecorderDownLoadFile(Path("T.JXR").c_str(), Desc("T", 1024)), 0);
   pc::delay(10);
   EXPECT_EQ(script().controls, "aabaa");
-  EXPECT_EQ(Bytes(fixture::ReadFile(Path("T.JXR"))), Data(1024, 6));
+  EXPECT_EQ(Bytes(testsupport::ReadFile(Path("T.JXR"))), Data(1024, 6));
 }
 
 TEST_F(DownloadTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSent) {
