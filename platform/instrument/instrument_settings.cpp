@@ -124,7 +124,7 @@ std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry
   auto fail = [&](const std::string& why) -> std::optional<InstrumentSettings> {
     if (error) {
       *error = (entry.line > 0 ? "line " + std::to_string(entry.line) + ": " : std::string()) +
-               entry.keyword + ": instrument: " + why;
+               (entry.keyword.empty() ? std::string() : entry.keyword + ": ") + "instrument: " + why;
     }
     return std::nullopt;
   };

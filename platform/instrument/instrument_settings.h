@@ -108,7 +108,8 @@ struct InstrumentSettings {
 bool IsInstrumentBaud(long baud);
 
 // Reads the options of `entry` (its `peer` option aside); on a bad one sets `error`
-// ("line N: com1: instrument: ...") and returns nullopt.
+// ("line N: com1: instrument: ...", the line and keyword left out when 0 or empty) and
+// returns nullopt.
 std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry& entry,
                                                           std::string* error);
 

@@ -7,6 +7,7 @@
 // instrument_settings.h). A pseudo-terminal carries no break, so here the instrument
 // wakes on the first byte (wake=byte) and sends its banner 2500 ms later
 // (banner-delay=2500), after LOGFETCH's own second of waiting and second of break.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,8 +37,13 @@ int main(int argc, char** argv) {
   }
   std::string error;
   const pc::MachineDescription description = pc::MachineDescription::Parse(words, &error);
-  std::optional<pc::instrument::InstrumentSettings> settings =
-      error.empty() ? pc::instrument::ParseInstrumentSettings(description.entries().front(), &error) : std::nullopt;
+  std::optional<pc::instrument::InstrumentSettings> settings;
+  if (error.empty()) {
+    pc::DescriptionEntry options = description.entries().front();
+    options.keyword.clear();  // messages name the program, not an entry
+    options.line = 0;
+    settings = pc::instrument::ParseInstrumentSettings(options, &error);
+  }
   if (!settings) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
