@@ -110,6 +110,23 @@ TEST(LogfetchProgram, ListMarkAndDownloadAtEachRate) {
   }
 }
 
+TEST(LogfetchProgram, AnEmptyDestinationIsTheCurrentDirectoryAndTheFamilyGivesTheExtension) {
+  LogfetchUser user("peer=instrument files=2 size=1500 system=QOR");
+  const LogfetchRun r = user.Run({"1"}, MarkAndRetrieve(2, "") + kEnd);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(user.File("DEP0001.QOR"), user.Contents(0));
+  EXPECT_EQ(user.File("DEP0002.QOR"), user.Contents(1));
+}
+
+TEST(LogfetchProgram, WithoutItsLogTheProgramGoesOn) {
+  LogfetchUser user("peer=instrument files=1 size=100");
+  std::filesystem::create_directory(user.dir / "LOGFETCH.LOG");  // cannot be opened for appending
+  const LogfetchRun r = user.Run({"1"}, MarkAndRetrieve(1, "") + kEnd);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_TRUE(Has(r.output, "WARNING: Cannot open the log file LOGFETCH.LOG; going on without it."));
+  EXPECT_EQ(user.File("DEP0001.JXR"), user.Contents(0));
+}
+
 TEST(LogfetchProgram, TheOverwriteAnswers) {
   LogfetchUser user("peer=instrument files=2 size=2000");
   std::filesystem::create_directories(user.dir / "OUT");

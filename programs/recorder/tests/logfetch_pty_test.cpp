@@ -50,7 +50,8 @@ class InstrumentProcess {
 };
 
 TEST(LogfetchOverPty, ListAndDownloadFromTheInstrumentsProgram) {
-  const std::vector<std::string> options = {"files=2", "size=3000", "seed=11"};
+  // A banner well after LOGFETCH's two seconds of waiting and break, on a busy machine too.
+  const std::vector<std::string> options = {"files=2", "size=3000", "seed=11", "banner-delay=4000"};
   InstrumentProcess instrument(options);
   ASSERT_EQ(instrument.path().rfind("/dev/pts/", 0), 0u) << instrument.path();
 
