@@ -130,6 +130,14 @@ class Pty {
     }
     return seen_;
   }
+  // Waits (up to 30 s) until the program reads the terminal key by key: keys typed before
+  // then meet the terminal's own line editing and signal keys (a Ctrl-C would be SIGINT).
+  void WaitForRawMode() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    termios t{};
+    while (::tcgetattr(slave_, &t) == 0 && (t.c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < until)
+      ::usleep(1000);
+  }
   void Type(const std::string& keys) { EXPECT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
   // Output to the terminal stops, as Ctrl-S stops it: a program writing there waits.
   void StopOutput() { ::tcflow(slave_, TCOOFF); }

@@ -67,6 +67,7 @@ TEST(OnATerminal, ThePromptEndsWithEnterOrCtrlCAndTheModesAreRestored) {
     const pid_t pid = fixture::StartOnTerminal(c.exe, c.args, dir.path(), pty.slave());
     const std::string shown = pty.ReadUntil(kPrompt);
     ASSERT_NE(shown.find(kPrompt), std::string::npos) << shown;
+    pty.WaitForRawMode();
     pty.Type(c.keys);
     EXPECT_EQ(Wait(pid), c.status);
     if (c.status == 130) {

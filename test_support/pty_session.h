@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace pc::testing {
+namespace testsupport {
 
 class PtySession {
  public:
@@ -143,4 +143,4 @@ class PtySession {
   std::size_t seen_ = 0;
 };
 
-}  // namespace pc::testing
+}  // namespace testsupport
