@@ -33,8 +33,8 @@ const char* const Usage1[] = {
     "\n       <BAUD RATE>     As set in the hardware baud rate switch",
     "\n       <REC BAUD RATE> Baud rate at which the recorder will operate ",
     "\n                       during downloading.",
-    "\n\nIf no <BAUD RATE> is given the program uses the factory default (9600)\nIf no <REC BAUD RATE> is given "
-    "the program uses the default (115200)",
+    ("\n\nIf no <BAUD RATE> is given the program uses the factory default (9600)\nIf no <REC BAUD RATE> is given "
+     "the program uses the default (115200)"),
 };
 
 void ClosingLines() {

@@ -72,14 +72,14 @@ class ScriptPeer : public pc::SerialPeer {
 
 // A packet around `data`, or with the length field and checksum given.
 inline std::vector<std::uint8_t> Packet(const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> p;
+  std::vector<std::uint8_t> p(data.size() + 4);
   const auto length = static_cast<std::uint16_t>(data.size() + 4);
-  p.push_back(static_cast<std::uint8_t>(length));
-  p.push_back(static_cast<std::uint8_t>(length >> 8));
-  p.insert(p.end(), data.begin(), data.end());
+  p[0] = static_cast<std::uint8_t>(length);
+  p[1] = static_cast<std::uint8_t>(length >> 8);
+  std::copy(data.begin(), data.end(), p.begin() + 2);
   const std::uint16_t sum = ComputeCheckSum(data.data(), static_cast<std::int16_t>(data.size()));
-  p.push_back(static_cast<std::uint8_t>(sum));
-  p.push_back(static_cast<std::uint8_t>(sum >> 8));
+  p[data.size() + 2] = static_cast<std::uint8_t>(sum);
+  p[data.size() + 3] = static_cast<std::uint8_t>(sum >> 8);
   return p;
 }
 
