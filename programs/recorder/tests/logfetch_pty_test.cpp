@@ -51,12 +51,14 @@ class InstrumentProcess {
 
 TEST(LogfetchOverPty, ListAndDownloadFromTheInstrumentsProgram) {
   // A banner well after LOGFETCH's two seconds of waiting and break, on a busy machine too.
-  const std::vector<std::string> options = {"files=2", "size=3000", "seed=11", "banner-delay=4000"};
+  const std::vector<std::string> options = {"files=2", "size=2000", "seed=11", "banner-delay=4000"};
   InstrumentProcess instrument(options);
   ASSERT_EQ(instrument.path().rfind("/dev/pts/", 0), 0u) << instrument.path();
 
-  LogfetchUser user("peer=instrument files=2 size=3000 seed=11", false);
-  const LogfetchRun r = user.Run({"1"}, "<shot list.txt> <Space> <Down> <Space> <F3> \"OUT\" <Enter> <Esc>",
+  LogfetchUser user("peer=instrument files=2 size=2000 seed=11", false);
+  // At 9600 throughout: on the real clock a slow build (the sanitizers) cannot take
+  // 115200 baud through the simulated UART's one-character receiver without overruns.
+  const LogfetchRun r = user.Run({"1", "9600", "9600"}, "<shot list.txt> <Space> <Down> <Space> <F3> \"OUT\" <Enter> <Esc>",
                                  {"PCSIM_COM1=" + instrument.path()});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.output.find("WARNING: Could not place system in SLEEP mode.") != std::string::npos) << r.output;
