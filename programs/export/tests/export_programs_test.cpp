@@ -11,13 +11,14 @@
 #include <functional>
 
 #include "programs/export/tests/jex_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "programs/export/tests/temp_dir.h"
+#include "test_support/program_run.h"
 
 namespace {
 
 using fixture::Header;
 using fixture::Record;
-using fixture::RunProgram;
+using testsupport::RunProgram;
 using fixture::TempDir;
 
 const std::string kPrompt = "\n\n" + std::string(47, ' ') + "<Press ENTER to proceed>";
@@ -139,8 +140,8 @@ const std::string kProbes = "\n Extracting data for JEX probe(s) ---> ";
 class ExportTest : public ::testing::Test {
  protected:
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { fixture::WriteFile(dir_ / name, bytes); }
-  fixture::RunResult Run(const char* exe, std::vector<std::string> args, const std::string& in = "\n") {
-    return RunProgram(exe, args, dir_.path(), in);
+  testsupport::ProgramRun Run(const char* exe, std::vector<std::string> args, const std::string& in = "\n") {
+    return RunProgram(exe, args, dir_.path(), {.stdin_text = in});
   }
   std::string Read(const std::string& name) { return fixture::ReadFile(dir_ / name); }
   bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
@@ -382,7 +383,7 @@ TEST_F(ExportTest, AnIncompleteHeaderOrAnUnusableSamplingRateIsAnError) {
 TEST_F(ExportTest, AFullDiskIsAnErrorAndKeepsTheEarlierOutput) {
   Put("big.JEX", MakeFile(Standard(), 3000, false, false, false, true));
   fixture::WriteFile(dir_ / "big.VEL", std::string("earlier"));
-  const auto small = RunProgram(READSPD_EXE, {"big"}, dir_.path(), "\n", 100000);
+  const auto small = RunProgram(READSPD_EXE, {"big"}, dir_.path(), {.file_size_limit = 100000});
   EXPECT_EQ(small.status, 1);
   EXPECT_NE(small.console.find("\n\n*** ERROR: Cannot write output data file: big.VEL ***" + kPrompt),
             std::string::npos);
