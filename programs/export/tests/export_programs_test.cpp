@@ -133,7 +133,7 @@ class ExportTest : public ::testing::Test {
  protected:
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { fixture::WriteFile(dir_ / name, bytes); }
   testsupport::ProgramRun Run(const char* exe, std::vector<std::string> args, const std::string& in = "\n") {
-    return RunProgram(exe, args, dir_.path(), {.stdin_text = in});
+    return RunProgram(exe, args, dir_.path(), {.env = {}, .stdin_text = in});
   }
   std::string Read(const std::string& name) { return fixture::ReadFile(dir_ / name); }
   bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
@@ -375,7 +375,8 @@ TEST_F(ExportTest, AnIncompleteHeaderOrAnUnusableSamplingRateIsAnError) {
 TEST_F(ExportTest, AFullDiskIsAnErrorAndKeepsTheEarlierOutput) {
   Put("big.JEX", MakeFile(Standard(), 3000, false, false, false, true));
   fixture::WriteFile(dir_ / "big.VEL", std::string("earlier"));
-  const auto small = RunProgram(READSPD_EXE, {"big"}, dir_.path(), {.file_size_limit = 100000});
+  const auto small =
+      RunProgram(READSPD_EXE, {"big"}, dir_.path(), {.env = {}, .stdin_text = "\n", .file_size_limit = 100000});
   EXPECT_EQ(small.status, 1);
   EXPECT_NE(small.console.find("\n\n*** ERROR: Cannot write output data file: big.VEL ***" + kPrompt),
             std::string::npos);

@@ -99,7 +99,10 @@ TEST_F(OutputFile, AnExportEndedWhileWritingLeavesOnlyTheEarlierOutput) {
   Put("BIG.JEX", NoSlotFile(400000));
   Earlier("BIG.VEL");
   const auto r = testsupport::RunProgram(READSPD_EXE, {"BIG"}, dir_.path().string(),
-                                         {.file_size_limit = 1500000, .at_limit = testsupport::SizeLimit::kEndsTheProgram});
+                                         {.env = {},
+                                          .stdin_text = "\n",
+                                          .file_size_limit = 1500000,
+                                          .at_limit = testsupport::SizeLimit::kEndsTheProgram});
   EXPECT_EQ(r.signal, SIGXFSZ);
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"BIG.JEX", "BIG.VEL"}));
   EXPECT_EQ(Read("BIG.VEL"), "earlier");
