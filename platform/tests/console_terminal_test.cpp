@@ -135,6 +135,28 @@ TEST_F(DemoOnATerminal, AKillLeavesTheTerminalUsable) {
   EXPECT_EQ(shown.substr(shown.size() - farewell.size()), farewell);
 }
 
+// A terminal that cannot place the cursor gets everything in line, console output too:
+// nothing the program writes is lost, and no escape sequence is sent.
+TEST(DemoOnADumbTerminal, EverythingComesInLine) {
+  for (const char* term : {"TERM=dumb", "TERM=no-such-terminal-here"}) {
+    testsupport::PtySession session{CONSOLE_DEMO_EXE, {}, ".", {term}};
+    ASSERT_TRUE(session.WaitFor("<Press ENTER to proceed>")) << term << session.shown();
+    ASSERT_TRUE(session.WaitForRawMode());
+    session.Type("\r");
+    EXPECT_EQ(session.Wait(), 0) << term;
+    EXPECT_TRUE(session.SettingsRestored()) << term;
+    const std::string& shown = session.shown();
+    for (const char* text : {"Water at 20.5°C, box ╔═╗", "╔════", " Console demo ", "Temperature: 20.5°C",
+                             "Single ┌─┬─┐ ├┼┤ └┴┘", "line 2", "Standard output: 100% ▒ 0.5°"})
+      EXPECT_NE(shown.find(text), std::string::npos) << term << ": " << text << "\n" << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << term << shown;
+    EXPECT_EQ(shown.find("\xF8"), std::string::npos) << term;
+    const std::string tail = "<Press ENTER to proceed>\r\n";
+    ASSERT_GE(shown.size(), tail.size());
+    EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << term << ": the shell's prompt on a fresh line";
+  }
+}
+
 // tmux is a real terminal: what it shows of the demo is what the cells hold, box
 // characters and "°" included, and the shell's next line starts below the screen.
 std::string Output(const std::string& command) {
