@@ -135,6 +135,24 @@ TEST_F(DemoOnATerminal, AKillLeavesTheTerminalUsable) {
   EXPECT_EQ(shown.substr(shown.size() - farewell.size()), farewell);
 }
 
+// On an 80 x 24 terminal (a common default) the screen's last row, where the prompt
+// stands, comes into sight with the rows above it moved up by one.
+TEST(DemoOnAShortTerminal, ThePromptOnRow25IsShown) {
+  testsupport::PtySession session{CONSOLE_DEMO_EXE, {}, ".", {"TERM=xterm"}, 80, 24};
+  ASSERT_TRUE(session.WaitFor("<Press ENTER to proceed>")) << session.shown();
+  ASSERT_TRUE(session.WaitForRawMode());
+  session.Type("\r");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_TRUE(session.SettingsRestored());
+  const std::string& shown = session.shown();
+  EXPECT_NE(shown.find("\x1b[24;1H" + std::string(49, ' ') + "<Press ENTER to proceed>"), std::string::npos)
+      << shown;
+  // Drawn again one row up: the standard output's line of row 20 on row 19.
+  EXPECT_NE(shown.find("\x1b[19;1HStandard output: 100% ▒ 0.5°"), std::string::npos) << shown;
+  const std::string tail = "\x1b[24;1H\r\n";
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << "the shell's prompt on a fresh line";
+}
+
 // A terminal that cannot place the cursor gets everything in line, console output too:
 // nothing the program writes is lost, and no escape sequence is sent.
 TEST(DemoOnADumbTerminal, EverythingComesInLine) {
