@@ -16,7 +16,9 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/tests/demo/console_demo_screen.h"
+#include "platform/process.h"
 #include "test_support/pty_session.h"
+#include "test_support/temp_dir.h"
 
 namespace pc {
 namespace {
@@ -133,6 +135,25 @@ TEST_F(DemoOnATerminal, AKillLeavesTheTerminalUsable) {
   const std::string farewell = "\x1b[?12l\x1b[?25h\x1b[25;1H\r\n";
   ASSERT_GE(shown.size(), farewell.size());
   EXPECT_EQ(shown.substr(shown.size() - farewell.size()), farewell);
+}
+
+// A key script that runs out ends the program with its line below the screen, not
+// written into it.
+TEST(DemoOnATerminalWithAKeyScript, TheLineOfAScriptRunOutComesBelowTheScreen) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "keys.txt", "");
+  testsupport::PtySession session{CONSOLE_DEMO_EXE, {}, ".",
+                                  {"TERM=xterm", "PCSIM_KEYS=" + (dir.path() / "keys.txt").string()}};
+  EXPECT_EQ(session.Wait(), kKeyScriptExhausted) << session.shown();
+  EXPECT_TRUE(session.SettingsRestored());
+  const std::string& shown = session.shown();
+  const std::string farewell = "\x1b[?12l\x1b[?25h\x1b[25;1H\r\n";
+  const std::size_t below = shown.find(farewell);
+  const std::size_t line = shown.find("PCSIM_KEYS: the key script has run out");
+  ASSERT_NE(line, std::string::npos) << shown;
+  ASSERT_NE(below, std::string::npos) << shown;
+  EXPECT_EQ(below + farewell.size(), line) << shown;
+  EXPECT_NE(shown.rfind("proceed>", below), std::string::npos) << "the last screen was drawn";
 }
 
 // On an 80 x 24 terminal (a common default) the screen's last row, where the prompt
