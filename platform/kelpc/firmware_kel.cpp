@@ -82,17 +82,7 @@ void KelDspFirmware::PingEnded(const PingInfo& ping) {
   // Exactly the block's count: when this runs late, what follows in the FIFO is the next
   // ping's.
   const std::size_t got = card_->ReadAcs(fifo_buffer_.data(), fifo_buffer_.size());
-  if (got < fifo_buffer_.size()) {
-    // A slave that the host started partway into its master's ping has that first ping
-    // cut short by the master's restart (on the real clock a slow host starts the later
-    // cards of a rack well after the first): the run counts whole pings from the next.
-    if (pings_ == 0 && !first_ping_seen_) {
-      first_ping_seen_ = true;
-      return;
-    }
-    short_ping_ = true;
-  }
-  first_ping_seen_ = true;
+  if (got < fifo_buffer_.size()) short_ping_ = true;
   for (std::size_t i = 0; i < got; ++i) {
     const AcsSample& s = fifo_buffer_[i];
     amp_sum_[i] += s.bytes[0];

@@ -10,9 +10,7 @@
 // ping brings into the FIFO (PCNsamp per beam), averages the amplitude per beam and
 // sample into page 1 from word 4096 (truncated), keeps the minimum, maximum and mean of
 // the cos and sin channels over all of them in page 0 from word 512, then sets PCDspFini
-// 1 and data ready. A ping that brings fewer samples ends with PCDspErr 5, except the
-// first after the start: a slave started partway into its master's ping has that one cut
-// short, and it is not counted.
+// 1 and data ready. A ping that brings fewer samples ends with PCDspErr 5.
 //
 // Task 11, velocity collection, until the card is reset: it counts the sequencer's
 // pings, each worth PCNCycPerPing (read unsigned) of the half-slot ticks in which
@@ -138,7 +136,6 @@ class KelDspFirmware final : public DspFirmware {
   int nbeam_ = 0, nlag_ = 0, nsamp_ = 0, nping_ = 0, acs_per_ping_ = 0;
   int pings_ = 0;
   bool short_ping_ = false;
-  bool first_ping_seen_ = false;  // the run has seen its first ping end
   bool profiles_pending_ = false;
   std::vector<std::int32_t> amp_sum_;
   std::vector<AcsSample> fifo_buffer_;

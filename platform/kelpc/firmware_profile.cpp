@@ -15,7 +15,6 @@ void KelDspFirmware::StartProfiles() {
   acs_per_ping_ = blocks_.Par(kACSNsamp);
   pings_ = 0;
   short_ping_ = false;
-  first_ping_seen_ = false;
   amp_sum_.assign(static_cast<std::size_t>(acs_per_ping_), 0);
   fifo_buffer_.assign(static_cast<std::size_t>(acs_per_ping_), AcsSample{});
   cs_min_[0] = cs_min_[1] = 255;

@@ -86,36 +86,5 @@ TEST(KelDspFirmware, ResultsWaitUntilTheRamIsGivenBack) {
   EXPECT_TRUE(bench.card(0).violations().empty());
 }
 
-// The host starts the cards of a rack one after another; a slow host (the real clock,
-// a debug build, eight cards) starts a slave well into its master's ping, whose restart
-// cuts the slave's first ping short. That ping is not counted: the run is as good as one
-// started at once.
-TEST(KelDspFirmware, ASlaveStartedLateIntoItsMastersPingCountsWholePings) {
-  struct Case {
-    const char* when;
-    Tick late;  // ticks after the master's start (a ping is 1201)
-  } cases[] = {{"at once", 0}, {"past the last strobe", 700}, {"into the next ping", 1500}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.when);
-    CardBench bench("card 0 noise=30 boundary=none\ncard 1 noise=30 boundary=none\n");
-    LoadProfileRun(bench, 0, 10);
-    LoadProfileRun(bench, 1, 10);
-    bench.Start(0, 0);
-    bench.clock().Advance(k.late * bench.card(0).tick_nanos());
-    bench.Start(1, kCtlSlave);
-    delay_us(20000);  // 12 pings
-    for (int slot = 0; slot < 2; ++slot) {
-      SCOPED_TRACE(slot);
-      EXPECT_EQ(bench.card(slot).DataWord(0, dsp::kFini), 1);
-      EXPECT_EQ(bench.card(slot).DataWord(0, dsp::kErr), 0);
-      for (int i = 0; i < 12; ++i) {
-        const int amp = bench.card(slot).DataWord(1, static_cast<std::uint16_t>(4096 + i));
-        EXPECT_GT(amp, 21) << i;
-        EXPECT_LT(amp, 40) << i;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace pc::kelpc
