@@ -79,14 +79,16 @@ Tick KelPcCard::NextPingEnd() const {
 // ---------------------------------------------------------------------------------
 // Bringing the lazy state up to date.
 
-// The DSP takes each ping's samples out of the FIFO at the ping's end. Its program runs
-// only when the host reaches a service point, so while it has a ping end still to take
-// the FIFO is filled no further than that ping: a host held up for many pings (a busy PC
-// on the real clock) costs the DSP no sample and the FIFO does not overflow.
 void KelPcCard::Settle() {
   if (stretch_.running) RebuildPatternIndex();  // the slow part first, before the time is taken
   const Tick now = NowTick();
-  FifoCatchUp(std::min(now, hook_due_ - 1));
+  // While the DSP program takes the samples at each ping end, the FIFO holds what the
+  // strobes put in up to the ping end it has not yet been told of: a host that comes
+  // late to that event must not find more (nor lose any to a full FIFO), or the program
+  // would read other samples than the ones it read on time.
+  Tick fill = now;
+  if (hooks_on_ && hook_event_ != Scheduler::kNoEvent) fill = std::min(now, stretch_.NextRestartAfter(hook_cursor_));
+  FifoCatchUp(fill);
   Materialize(now);
 }
 
@@ -190,7 +192,7 @@ Stretch KelPcCard::BuildStretch(Tick t, std::uint16_t a) const {
 }
 
 void KelPcCard::StartRun() {
-  const Tick t0 = CeilTick(machine_.clock().Now());
+  const Tick t0 = CeilTick(machine_.Now());
   stretch_pings_ = pings_;
   stretch_ping_start_ = t0;
   stretch_ping_address_ = idle_address_;
@@ -265,11 +267,9 @@ PingInfo KelPcCard::PingEndingAt(Tick restart) const {
 void KelPcCard::ScheduleHook() {
   machine_.scheduler().Cancel(hook_event_);
   hook_event_ = Scheduler::kNoEvent;
-  hook_due_ = kNever;
   if (!hooks_on_ || !stretch_.running) return;
   const Tick r = stretch_.NextRestartAfter(hook_cursor_);
   if (r == kNever) return;
-  hook_due_ = r;
   hook_event_ = machine_.scheduler().At(r * tick_ns_, [this, r] { OnHook(r); });
 }
 
