@@ -2,7 +2,6 @@
 
 #include <sys/prctl.h>
 
-#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -49,28 +48,22 @@ RealClock::RealClock() : start_(SteadyNanos()) {
 
 Nanos RealClock::Now() const { return SteadyNanos() - start_; }
 
-// A wait sleeps for all but the last stretch, which it spins, so that it ends on time
-// and the host's CPU is free meanwhile. The stretch is how late the host has lately
-// woken this thread: it grows at once with a late wake-up and shrinks slowly back.
+// A wait long enough for the host to sleep through sleeps, and may end a few tens of
+// microseconds late (the host's wake-up): the machine then takes the events that fell
+// due meanwhile one at a time, each at its own time (Machine::Service), so nothing it
+// computes depends on it. Only waits too short to sleep spin, so that a driver's
+// microsecond delays keep their length. A busy 115200-baud line, with an event every
+// 87 us, thus no longer keeps a core spinning.
 void RealClock::WaitUntil(Nanos when) {
-  constexpr Nanos kLeastMargin = 4 * kMicro;
-  constexpr Nanos kMostMargin = 200 * kMicro;
+  constexpr Nanos kSpinBelow = 50 * kMicro;
   for (;;) {
-    const Nanos now = Now();
-    const Nanos left = when - now;
+    const Nanos left = when - Now();
     if (left <= 0) return;
-    if (left <= sleep_margin_) {
+    if (left < kSpinBelow) {
       Spend(left);
       return;
     }
-    const Nanos target = when - sleep_margin_;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(target - now));
-    const Nanos late = Now() - target;
-    if (late > sleep_margin_) {
-      sleep_margin_ = std::min(late + kLeastMargin, kMostMargin);
-    } else {
-      sleep_margin_ = std::max(sleep_margin_ - (sleep_margin_ - late) / 16, kLeastMargin);
-    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(left));
   }
 }
 
