@@ -64,7 +64,8 @@ ConsoleScreen& Take() {
   return Screen();
 }
 
-__attribute__((format(printf, 1, 0))) std::string VFormat(const char* format, va_list args, std::size_t limit) {
+__attribute__((format(printf, 1, 0)))
+std::string VFormat(const char* format, va_list args, std::size_t limit) {
   char small[512];
   va_list again;
   va_copy(again, args);
@@ -87,6 +88,14 @@ __attribute__((format(printf, 1, 0))) std::string VFormat(const char* format, va
 }
 
 }  // namespace
+
+void textmode(int /*mode*/) {
+  ConsoleScreen& s = Take();
+  s.SetWindow(1, 1, kConsoleColumns, kConsoleRows);
+  s.SetAttribute(ConsoleScreen::kNormalAttribute);
+  s.ClearWindow();
+  if (GraphicsTextActive()) GraphicsTextGotoXY(1, 1);
+}
 
 void window(int left, int top, int right, int bottom) {
   Take().SetWindow(left, top, right, bottom);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -29,6 +30,17 @@ bool ToDouble(std::string_view s, double& out) {
 bool ToSeed(std::string_view s, std::uint64_t& out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
+}
+
+// `s` in double quotes. Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict)
+// about the string concatenations that start with a literal.
+std::string Quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q.append(s);
+  q += '"';
+  return q;
 }
 
 // splitmix64: a small generator whose sequence depends on the seed alone.
@@ -63,7 +75,7 @@ std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string
   const std::vector<std::string_view> f = SplitFields(text);
   const std::string_view kind = f[0];
   auto fail = [&](const std::string& why) -> std::optional<Das08Signal> {
-    if (error) *error = "signal \"" + std::string(text) + "\": " + why;
+    if (error) *error = std::string("signal ") + Quoted(text) + ": " + why;
     return std::nullopt;
   };
   if (kind == "codes") {
@@ -82,7 +94,7 @@ std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string
   for (std::size_t i = 1; i < f.size(); ++i) {
     if (kind == "noise" && i == 2) continue;  // the seed, an integer
     double d = 0;
-    if (!ToDouble(f[i], d)) return fail("\"" + std::string(f[i]) + "\" is not a number");
+    if (!ToDouble(f[i], d)) return fail(Quoted(f[i]) + " is not a number");
     numbers.push_back(d);
   }
   const std::size_t args = f.size() - 1;
@@ -103,7 +115,7 @@ std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string
     if (args < 1 || args > 3) return fail("expected noise:AMPLITUDE[:SEED[:OFFSET]]");
     std::uint64_t seed = 1;
     if (args >= 2 && !ToSeed(f[2], seed))
-      return fail("\"" + std::string(f[2]) + "\" is not a seed");
+      return fail(Quoted(f[2]) + " is not a seed");
     return Noise(numbers[0], seed, args == 3 ? numbers[1] : 0.0);
   }
   return fail("unknown kind (ground, high, low, const, sine, noise, codes)");

@@ -1,6 +1,7 @@
 #include "platform/graphics/text_console.h"
 
 #include "platform/graphics/graph_state.h"
+#include "platform/machine.h"
 #include "platform/speaker.h"
 
 namespace pc {
@@ -17,7 +18,7 @@ struct Cursor {
 };
 
 Cursor& Cur() {
-  static Cursor c;
+  Cursor& c = Machine::Current().Part<Cursor>();
   // A new graphics start puts the cursor home.
   const unsigned session = gfx::St().session;
   if (c.session != session) c = Cursor{1, 1, c.fg, c.bg, session};

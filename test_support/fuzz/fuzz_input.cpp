@@ -12,6 +12,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "util/checksum.h"
@@ -181,6 +182,29 @@ bool WriteFile(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+std::string TypedKeys(FuzzedDataProvider& in) {
+  static constexpr pc::NamedKey kEditing[] = {pc::NamedKey::kEnter, pc::NamedKey::kEsc,   pc::NamedKey::kBackspace,
+                                              pc::NamedKey::kDel,   pc::NamedKey::kIns,   pc::NamedKey::kHome,
+                                              pc::NamedKey::kEnd,   pc::NamedKey::kLeft,  pc::NamedKey::kRight,
+                                              pc::NamedKey::kTab,   pc::NamedKey::kSpace, pc::NamedKey::kUp};
+  std::string script;
+  while (in.remaining_bytes() > 0) {
+    const auto b = in.ConsumeIntegral<std::uint8_t>();
+    std::uint16_t key;
+    if (b < 64)
+      key = pc::NamedKeyWord(kEditing[b % std::size(kEditing)], 0);
+    else if (b < 192)
+      key = pc::CharKeyWord(static_cast<unsigned char>(b - 64 + 32));
+    else
+      key = in.ConsumeIntegral<std::uint16_t>();
+    if (key == 0) continue;  // no key
+    char word[16];
+    std::snprintf(word, sizeof word, "<key 0x%04X> ", key);
+    script += word;
+  }
+  return script + "<Enter>";
 }
 
 void Fail(const char* format, ...) {

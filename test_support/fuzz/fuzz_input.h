@@ -17,6 +17,8 @@
 // '/' is a directory.
 #pragma once
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -79,6 +81,13 @@ Tree Snapshot();
 
 // A whole file in the current directory; false when it cannot be written.
 bool WriteFile(const std::string& name, std::string_view bytes);
+
+// The rest of the input as keys for an editor, written as a key script that ends with
+// Enter (pc::UseKeyScript): each byte below 64 an editing key (Enter, Esc, Backspace,
+// Del, Ins, Home, End, Left, Right, Tab, Space, Up), below 192 the key of a character
+// from 32 to 159 (those above 126 have none and are left out), else the key word of
+// the two bytes that follow.
+std::string TypedKeys(FuzzedDataProvider& in);
 
 // Reports a fault on standard error and aborts: libFuzzer keeps the input as a crash.
 [[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -22,6 +22,7 @@
 #include "probe/options.h"
 #include "probe/probe_definitions.h"
 #include "probe/probe_tables.h"
+#include "probe/probe_tests.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
 #include "probe/velocity_range.h"
@@ -104,13 +105,8 @@ class DataPath : public ::testing::Test {
     const std::string shown = std::string(DataFilePrefix) + "######.JEX";
     std::strncpy(UserSetup.RF, shown.c_str(), sizeof UserSetup.RF - 1);
     RecordingON = 1;
-    for (int slot = 0; slot < kProbeSlots; ++slot) {
-      if (JexConf[slot].FileNbytes == 0)
-        ProbeStatus[slot] = kProbeNotPresent;
-      else
-        ProbeStatus[slot] = TestKelPc(slot) == 0 ? kProbeReady : kProbeFailed;
-      CurrentCardMode[slot] = kKelPcSlave;
-    }
+    ASSERT_EQ(CheckJexProbes(), 0) << JexErrMsg;
+    for (int slot = 0; slot < kProbeSlots; ++slot) CurrentCardMode[slot] = kKelPcSlave;
     ASSERT_EQ(ProbeStatus[kSlotA], kProbeReady) << JexErrMsg;
     ASSERT_EQ(ProbeStatus[kSlotB], kProbeReady) << JexErrMsg;
     ASSERT_EQ(ProbeStatus[5], kProbeFailed);
@@ -205,9 +201,9 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
   std::size_t next = 0;  // index into sent_
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
-    jexread::JexReader r;
+    jexport::JexReader r;
     ASSERT_TRUE(r.FpJex.Open((dir_.path() / name).string()));
-    ASSERT_EQ(r.ReadJexConf(), jexread::kReadOk);
+    ASSERT_EQ(r.ReadJexConf(), jexport::kReadOk);
     r.GetProbesInFile();
     EXPECT_EQ(std::string(r.JexHdr.SoftVer, 8), std::string("FDQ 4.4\0", 8));
     EXPECT_FLOAT_EQ(r.SoftwareVersion, 4.4f);
@@ -238,7 +234,7 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
     }
 
     const std::size_t file_first = next;
-    while (r.ReadJexSample(r.SampleLength) == jexread::kReadOk) {
+    while (r.ReadJexSample(r.SampleLength) == jexport::kReadOk) {
       ASSERT_LT(next, sent_.size()) << "more samples in the files than were recorded";
       const Sent& s = sent_[next];
       EXPECT_EQ(s.file, name) << "sample " << next;

@@ -21,29 +21,29 @@
 #include "programs/export/jexread/config_report.h"
 #include "programs/export/jexread/console.h"
 #include "programs/export/jexread/export_common.h"
+#include "programs/export/jexread/options.h"
 #include "programs/export/jexread/sample_export.h"
 #include "test_support/fuzz/fuzz_input.h"
 
 namespace {
 
-using jexexport::Member;
+using jexport::Member;
 
 struct Program {
   const char* name;
   bool report;  // READHDR
   Member member;
-  const char* extension;
 };
 
 constexpr Program kPrograms[] = {
-    {"READHDR", true, Member::kReadAux, ".CTL"},   {"READAUX", false, Member::kReadAux, ".SEN"},
-    {"READSIG", false, Member::kReadSig, ".SNR"},  {"READSPD", false, Member::kReadSpd, ".VEL"},
-    {"READECHO", false, Member::kReadEcho, ".AMP"}, {"READANLG", false, Member::kReadAnlg, ".A_D"},
-    {"READQUAL", false, Member::kReadQual, ".COR"},
+    {"READHDR", true, Member::kReadAux},   {"READAUX", false, Member::kReadAux},
+    {"READSIG", false, Member::kReadSig},  {"READSPD", false, Member::kReadSpd},
+    {"READECHO", false, Member::kReadEcho}, {"READANLG", false, Member::kReadAnlg},
+    {"READQUAL", false, Member::kReadQual},
 };
 
 const Program* FindProgram(const std::string& word) {
-  const std::string upper = jexexport::UpperCase(word);
+  const std::string upper = jexport::UpperCase(word);
   for (const Program& p : kPrograms)
     if (upper == p.name) return &p;
   return nullptr;
@@ -78,25 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const kelfuzz::Scratch scratch;
   if (!kelfuzz::WriteBundleFiles(bundle)) return 0;
-  if (words.size() >= 2) {
-    const std::string output = (words.size() >= 3 ? words[2] : words[1]) + program->extension;
-    std::error_code ec;
-    if (!std::filesystem::exists(jexexport::HostPath(output), ec))
-      (void)kelfuzz::WriteFile(output, "an earlier output\r\n");
-  }
-
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
 
+  // The output a run would write, as the program reads its command line.
+  std::string output;
+  if (program->report) {
+    const auto parsed = jexport::ParseReportArgs(argc, argv.data());
+    if (parsed.command == jexport::Command::kRun) output = parsed.options.report_name;
+  } else {
+    const auto parsed = jexport::ParseExportArgs(program->member, argc, argv.data());
+    if (parsed.command == jexport::Command::kRun) output = parsed.options.output_name;
+  }
+  std::error_code ec;
+  if (!output.empty() && !std::filesystem::exists(jexport::HostPath(output), ec))
+    (void)kelfuzz::WriteFile(output, "an earlier output\r\n");
+
   const kelfuzz::Tree before = kelfuzz::Snapshot();
   std::string text;
   int status;
   {
-    jexcon::Console con([&text](std::string_view s) { text.append(s); }, false, [] { return 0.0; });
-    status = program->report ? jexexport::RunReadHdr(argc, argv.data(), con)
-                             : jexexport::RunSampleExporter(program->member, argc, argv.data(), con);
+    jexport::Console con([&text](std::string_view s) { text.append(s); }, false, [] { return 0.0; });
+    status = program->report ? jexport::RunReadHdr(argc, argv.data(), con)
+                             : jexport::RunSampleExporter(program->member, argc, argv.data(), con);
     con.Flush();
   }
   const kelfuzz::Tree after = kelfuzz::Snapshot();

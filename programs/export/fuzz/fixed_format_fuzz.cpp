@@ -19,7 +19,7 @@
 namespace {
 
 __attribute__((format(printf, 1, 2))) std::string Printf(const char* format, ...) {
-  char buf[jexfmt::kMaxFixedChars + 8];
+  char buf[jexport::kMaxFixedChars + 8];
   std::va_list args;
   va_start(args, format);
   const int n = std::vsnprintf(buf, sizeof buf, format, args);
@@ -30,7 +30,7 @@ __attribute__((format(printf, 1, 2))) std::string Printf(const char* format, ...
 // Formats into a buffer with guard bytes behind the room the formatter may use.
 template <class Put>
 std::string Format(std::size_t room, Put put) {
-  char buf[jexfmt::kMaxFixedChars + 64];
+  char buf[jexport::kMaxFixedChars + 64];
   std::memset(buf, '#', sizeof buf);
   const char* end = put(buf);
   KEL_FUZZ_CHECK(end >= buf && static_cast<std::size_t>(end - buf) <= room, "stays in its room");
@@ -47,7 +47,7 @@ float AnyFloat(FuzzedDataProvider& in) { return std::bit_cast<float>(in.ConsumeI
 
 template <int Width, int Prec>
 void Template(double v) {
-  Same(Format(jexfmt::kMaxFixedChars, [v](char* p) { return jexfmt::PutFixedT<Width, Prec>(p, v); }),
+  Same(Format(jexport::kMaxFixedChars, [v](char* p) { return jexport::PutFixedT<Width, Prec>(p, v); }),
        Printf("%*.*f", Width, Prec, v), "a column template");
 }
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int width = in.ConsumeIntegralInRange(0, 40);
         const int prec = in.ConsumeIntegralInRange(0, 40);
         const double v = AnyDouble(in);
-        Same(Format(jexfmt::kMaxFixedChars, [&](char* p) { return jexfmt::PutFixed(p, v, width, prec); }),
+        Same(Format(jexport::kMaxFixedChars, [&](char* p) { return jexport::PutFixed(p, v, width, prec); }),
              Printf("%*.*f", width, prec, v), "%*.*f");
         break;
       }
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int width = in.ConsumeIntegralInRange(0, 23);
         const auto u = in.ConsumeIntegral<std::uint32_t>();
         const auto i = in.ConsumeIntegral<std::int64_t>();
-        Same(Format(24, [&](char* p) { return jexfmt::PutUnsigned(p, u, width); }), Printf("%*u", width, u), "%*u");
-        Same(Format(24, [&](char* p) { return jexfmt::PutInt(p, i, width); }),
+        Same(Format(24, [&](char* p) { return jexport::PutUnsigned(p, u, width); }), Printf("%*u", width, u), "%*u");
+        Same(Format(24, [&](char* p) { return jexport::PutInt(p, i, width); }),
              Printf("%*lld", width, static_cast<long long>(i)), "%*lld");
         break;
       }
@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 3: {
         const auto u = in.ConsumeIntegral<std::uint32_t>();
-        Same(Format(24, [u](char* p) { return jexfmt::PutUnsignedT<4>(p, u); }), Printf("%4u", u), "%4u");
-        Same(Format(24, [u](char* p) { return jexfmt::PutUnsignedT<6>(p, u); }), Printf("%6u", u), "%6u");
-        Same(Format(24, [u](char* p) { return jexfmt::PutUnsignedT<2>(p, u); }), Printf("%2u", u), "%2u");
+        Same(Format(24, [u](char* p) { return jexport::PutUnsignedT<4>(p, u); }), Printf("%4u", u), "%4u");
+        Same(Format(24, [u](char* p) { return jexport::PutUnsignedT<6>(p, u); }), Printf("%6u", u), "%6u");
+        Same(Format(24, [u](char* p) { return jexport::PutUnsignedT<2>(p, u); }), Printf("%2u", u), "%2u");
         break;
       }
       case 4: {
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int pick = in.ConsumeIntegralInRange(0, 2);
         float factor = pick == 0 ? 100.0f : pick == 1 ? 3.28084f : AnyFloat(in);
         if (std::isnan(factor)) factor = 1.0f;
-        const jexfmt::FloatProductColumn<10, 4> column(factor);
+        const jexport::FloatProductColumn<10, 4> column(factor);
         std::uint8_t bytes[16] = {};
         const std::string raw = in.ConsumeBytesAsString(12);
         std::memcpy(bytes, raw.data(), raw.size());
@@ -109,34 +109,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           std::uint32_t u;
           std::memcpy(&u, bytes + 4 * k, 4);
           const float f = std::bit_cast<float>(u);
-          const std::string one = Format(jexfmt::kMaxFixedChars, [&](char* p) { return column.Put(p, f); });
+          const std::string one = Format(jexport::kMaxFixedChars, [&](char* p) { return column.Put(p, f); });
           Same(one, Printf("%10.4f", static_cast<double>(f) * static_cast<double>(factor)), "float column");
           expected += one;
         }
-        Same(Format(jexfmt::kMaxFixedChars, [&](char* p) { return column.Put3(p, bytes); }), expected,
+        Same(Format(jexport::kMaxFixedChars, [&](char* p) { return column.Put3(p, bytes); }), expected,
              "three floats at once");
         break;
       }
       case 5: {
         // The time column: the middle of the first sample's interval, then a step a line.
-        jexfmt::SteadyFixedColumn<12, 3> column;
+        jexport::SteadyFixedColumn<12, 3> column;
         const double step = AnyDouble(in);
         double time = AnyDouble(in);
         const int lines = in.ConsumeIntegralInRange(1, 64);
         for (int k = 0; k < lines; ++k, time += step)
-          Same(Format(jexfmt::kMaxFixedChars, [&](char* p) { return column.Put(p, time); }),
+          Same(Format(jexport::kMaxFixedChars, [&](char* p) { return column.Put(p, time); }),
                Printf("%12.3f", time), "time column");
         break;
       }
       case 6: {
         // A rate as a program reads it from a header: a float, the step its inverse.
-        jexfmt::SteadyFixedColumn<12, 3> column;
+        jexport::SteadyFixedColumn<12, 3> column;
         const double rate = static_cast<double>(AnyFloat(in));
         const double step = 1.0 / rate;
         const auto first = in.ConsumeIntegralInRange<std::int64_t>(1, 999999999);
         double time = static_cast<double>(first - 1) * step + step / 2.0;
         for (int k = 0; k < 32; ++k, time += step)
-          Same(Format(jexfmt::kMaxFixedChars, [&](char* p) { return column.Put(p, time); }),
+          Same(Format(jexport::kMaxFixedChars, [&](char* p) { return column.Put(p, time); }),
                Printf("%12.3f", time), "time column");
         break;
       }

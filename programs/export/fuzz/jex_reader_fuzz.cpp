@@ -9,18 +9,18 @@
 
 namespace {
 
-using jexread::JexReader;
+using jexport::JexReader;
 
 void CheckLayout(const JexReader& r) {
   const JexRecordLayout& l = r.Layout;
   KEL_FUZZ_CHECK(r.ConfLength == l.header_bytes, "the first record follows the header");
   KEL_FUZZ_CHECK(r.SampleLength == l.record_bytes, "records are as long as the layout says");
-  KEL_FUZZ_CHECK(l.record_bytes >= 2 && l.record_bytes <= jexread::kMaxSampleBytes, "record length");
+  KEL_FUZZ_CHECK(l.record_bytes >= 2 && l.record_bytes <= jexport::kMaxSampleBytes, "record length");
   int present = 0;
-  for (int slot = 0; slot < jexread::kSlots; ++slot) present += r.SlotPresent(slot) ? 1 : 0;
+  for (int slot = 0; slot < jexport::kSlots; ++slot) present += r.SlotPresent(slot) ? 1 : 0;
   KEL_FUZZ_CHECK(present == l.slot_count, "the layout holds the present slots");
   auto inside = [&l](int at, int n) { return at >= 0 && at + n <= l.record_bytes; };
-  for (int slot = 0; slot < jexread::kSlots; ++slot) {
+  for (int slot = 0; slot < jexport::kSlots; ++slot) {
     if (!r.SlotPresent(slot)) {
       KEL_FUZZ_CHECK(l.JexDat[slot] < 0 && l.CompDat[slot] < 0 && l.SensorDat[slot] < 0,
                      "an absent slot has no blocks");
@@ -39,8 +39,8 @@ std::int64_t ReadAll(JexReader& r, std::int16_t length) {
   KEL_FUZZ_CHECK(r.FpJex.Seek(r.ConfLength), "seek to the first record");
   std::int64_t n = 0;
   int result;
-  while ((result = r.ReadJexSample(length)) == jexread::kReadOk) ++n;
-  KEL_FUZZ_CHECK(result == jexread::kReadShort, "a regular file ends, it does not fail");
+  while ((result = r.ReadJexSample(length)) == jexport::kReadOk) ++n;
+  KEL_FUZZ_CHECK(result == jexport::kReadShort, "a regular file ends, it does not fail");
   return n;
 }
 
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   JexReader r;
   KEL_FUZZ_CHECK(r.FpJex.Open("DATA.JEX"), "the data file opens");
   const int header = r.ReadJexConf();
-  KEL_FUZZ_CHECK(header == jexread::kReadOk || header == jexread::kReadShort, "header result");
-  if (header != jexread::kReadOk) {
+  KEL_FUZZ_CHECK(header == jexport::kReadOk || header == jexport::kReadShort, "header result");
+  if (header != jexport::kReadOk) {
     KEL_FUZZ_CHECK(r.ConfLength <= static_cast<std::int64_t>(size), "a short header reads what the file has");
     return 0;
   }

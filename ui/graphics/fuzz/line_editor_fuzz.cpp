@@ -4,10 +4,7 @@
 // characters, any key word, Enter when they run out. Enter leaves exactly the field's
 // characters in the buffer, Esc an empty one; nothing is written beyond the buffer the
 // caller gave, nor drawn outside the window.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,7 +12,6 @@
 
 #include "platform/graphics/display.h"
 #include "platform/graphics/framebuffer.h"
-#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "test_support/fuzz/fuzz_input.h"
 #include "ui/graphics/line_editor.h"
@@ -37,14 +33,6 @@ void OpenWindow() {
   PopUpWindowType w = kWindow;
   KEL_FUZZ_CHECK(PopUpWindow(&w) == 0, "the window opens");
   g_window_open = true;
-}
-
-std::uint16_t EditingKey(int index) {
-  static constexpr pc::NamedKey kKeys[] = {pc::NamedKey::kEnter, pc::NamedKey::kEsc,   pc::NamedKey::kBackspace,
-                                           pc::NamedKey::kDel,   pc::NamedKey::kIns,   pc::NamedKey::kHome,
-                                           pc::NamedKey::kEnd,   pc::NamedKey::kLeft,  pc::NamedKey::kRight,
-                                           pc::NamedKey::kTab,   pc::NamedKey::kSpace, pc::NamedKey::kUp};
-  return pc::NamedKeyWord(kKeys[index % std::size(kKeys)], 0);
 }
 
 // Whether two screens are the same outside the window (row by row, compared whole).
@@ -72,18 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto row = in.ConsumeIntegralInRange<std::int16_t>(1, Twin.ny);
   const auto width = in.ConsumeIntegralInRange<std::int16_t>(0, Twin.nx);
   const std::string previous = in.ConsumeRandomLengthString(160);
-  std::vector<std::uint16_t> keys;
-  while (in.remaining_bytes() > 0) {
-    const auto b = in.ConsumeIntegral<std::uint8_t>();
-    std::uint16_t k;
-    if (b < 64)
-      k = EditingKey(b);
-    else if (b < 192)
-      k = pc::CharKeyWord(static_cast<unsigned char>(b - 64 + 32));
-    else
-      k = in.ConsumeIntegral<std::uint16_t>();
-    if (k != 0) keys.push_back(k);  // 0 is no key
-  }
+  const std::string keys = kelfuzz::TypedKeys(in);
 
   // The caller's buffer: the field and its terminator, or the previous contents if longer.
   const std::size_t text = strnlen(previous.c_str(), previous.size());
@@ -93,17 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::uint8_t> before = pc::GraphicsScreen().pixels();
   SetWindowTextInput(1, row, width);
-  // The keys as a key script, which gives each when the editor has taken the one before.
-  std::string script;
-  char word[16];
-  for (std::uint16_t k : keys) {
-    std::snprintf(word, sizeof word, "<key 0x%04X> ", k);
-    script += word;
-  }
-  script += "<Enter>";
   pc::ResetKeyboard(pc::KeySources::kNone);
   std::string error;
-  if (!pc::UseKeyScript(script, &error)) kelfuzz::Fail("the keys make no script: %s", error.c_str());
+  if (!pc::UseKeyScript(keys, &error)) kelfuzz::Fail("the keys make no script: %s", error.c_str());
   const int result = GetUserString(buf.get());
   pc::ResetKeyboard(pc::KeySources::kNone);
 
