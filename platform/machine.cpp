@@ -63,8 +63,13 @@ void Machine::RunDueEvents() {
     const Nanos next = scheduler_.NextDue();
     if (next >= 0) clock_->WaitUntil(next);
   }
-  while (scheduler_.RunOne(clock_->Now())) {
-  }
+  // An interrupt that an event raises is taken before the next event runs, as the CPU
+  // would have taken it at the event's time: events that fall due together (the machine
+  // came late to a service point) cannot overrun each other's data. Events that come due
+  // while the handlers run wait for the next service point, so that a device that asks
+  // for more time than its handler leaves cannot hold the program here for ever.
+  const Nanos now = clock_->Now();
+  while (scheduler_.RunOne(now)) TakeInterrupts();
   in_events_ = false;
 }
 

@@ -48,8 +48,8 @@ class Machine {
   // A fresh console in place of the current one, which finishes first.
   void ReplaceConsole(ConsoleOutput output, int fd);
 
-  // A service point: runs the device events that are due, then takes pending
-  // interrupts while the CPU flag is set.
+  // A service point: runs the device events that are due, each followed by the
+  // interrupts it raised, then takes pending interrupts while the CPU flag is set.
   void Service();
   // Time passes on the machine (a port access, a BIOS call), then a service point.
   void Spend(Nanos cost);

@@ -253,18 +253,24 @@ void Uart8250::ReceiveCharacter(const LineByte& byte) {
 }
 
 void Uart8250::ScheduleReceive(Nanos when) {
+  rx_due_ = when;
   rx_event_ = machine_.scheduler().At(when, [this] { ReceiveTick(); });
 }
 
 void Uart8250::ReceiveTick() {
   rx_event_ = Scheduler::kNoEvent;
   const Nanos now = machine_.clock().Now();
+  // The far end keeps its own pace: a character ends when it was due, however late the
+  // machine comes to look, so back-to-back characters keep the line's full rate. When
+  // the host kept the machine away for longer than kReceiveCatchUp, the characters
+  // still waiting on the host start afresh from now instead of all falling due at once.
+  const Nanos end = now - rx_due_ > kReceiveCatchUp ? now : rx_due_;
   if (std::optional<LineByte> byte = line_->Receive()) {
     // In loopback the receiver listens to the transmitter; the line's character is lost.
     if (!(mcr_ & kMcrLoop)) ReceiveCharacter(*byte);
-    rx_last_end_ = now;
+    rx_last_end_ = end;
     if (line_->poll_interval() > 0 || line_->InputWaiting())
-      ScheduleReceive(now + settings().CharacterTime());
+      ScheduleReceive(end + settings().CharacterTime());
     return;
   }
   if (line_->poll_interval() > 0) ScheduleReceive(now + line_->poll_interval());

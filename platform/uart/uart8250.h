@@ -3,7 +3,8 @@
 // OUT2 onto one line of the 8259. The line side is a SerialLine held by composition.
 //
 // Timing: a character takes LineSettings::CharacterTime() on the line, from the divisor
-// and the line control. The transmitter is double-buffered (THR, then the shift
+// and the line control; received characters keep that pace even when the machine looks
+// late (up to kReceiveCatchUp), as a far end that sends without gaps does. The transmitter is double-buffered (THR, then the shift
 // register); the receiver has one holding register, so a character that arrives before
 // the previous one was read overruns it. A line status read costs kLineStatusReadCost of
 // machine time in all, as on the ISA bus, so that polling loops that count reads last
@@ -84,6 +85,9 @@ class Uart8250 final : public PortDevice, private LineSink {
 
   // What one line status read costs, the port access included.
   static constexpr Nanos kLineStatusReadCost = 3 * kMicro;
+  // How late the machine may come to a received character and still see the ones after
+  // it on the line's own time (see ReceiveTick).
+  static constexpr Nanos kReceiveCatchUp = 2 * kMilli;
 
   // Claims ports base .. base + 7 on the machine's bus (see claimed()) and drives IRQ
   // `irq` of its 8259. Starts as the BIOS leaves a port: 9600 baud, 8N1, everything else
@@ -155,6 +159,7 @@ class Uart8250 final : public PortDevice, private LineSink {
   Scheduler::EventId tx_event_ = Scheduler::kNoEvent;
   Scheduler::EventId rx_event_ = Scheduler::kNoEvent;
   Nanos rx_last_end_ = 0;  // when the last received character ended
+  Nanos rx_due_ = 0;       // when the scheduled receive event falls due
 };
 
 }  // namespace pc

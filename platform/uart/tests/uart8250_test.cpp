@@ -92,6 +92,72 @@ TEST(Uart8250, ReceivedCharactersArriveOneCharacterTimeApart) {
   EXPECT_EQ(In(U::kRbr), 'y');
 }
 
+// A far end that sends without gaps keeps its pace even when the program looks late:
+// every character ends on the line's own time, one character time after the one before.
+TEST(Uart8250, ReceivedCharactersKeepTheLinesPaceWhenTheMachineLooksLate) {
+  PeerMachine pm;
+  Program(1, 0x03);  // 115200 8N1
+  const Nanos c = LineSettings{1, 8, Parity::kNone, 1}.CharacterTime();
+  const std::string sent(200, 'r');
+  const Nanos t0 = pm.clock().Now();
+  pm.peer().far().Send(std::string_view(sent));
+  std::string got;
+  Nanos last_seen = 0;
+  while (got.size() < sent.size() && pm.clock().Now() - t0 < kSecond) {
+    pm.machine().Spend(40 * kMicro);  // the program's loop comes by every 40 us
+    if (In(U::kLsr) & U::kLsrDataReady) {
+      got += static_cast<char>(In(U::kRbr));
+      last_seen = pm.clock().Now();
+    }
+  }
+  EXPECT_EQ(got, sent);
+  // The last character ended 200 character times after the start; the program saw it
+  // within one pass of its loop.
+  EXPECT_GE(last_seen, t0 + 200 * c);
+  EXPECT_LT(last_seen, t0 + 200 * c + 50 * kMicro);
+}
+
+// Characters that fall due together, because the machine came late to a service point,
+// each raise their interrupt before the next one lands: the handler takes every one.
+TEST(Uart8250, CharactersThatFallDueTogetherEachReachTheHandler) {
+  PeerMachine pm;
+  struct Seen {
+    std::string bytes;
+    bool overrun = false;
+  } seen;
+  Machine& m = pm.machine();
+  m.vectors().Set(Pic8259::kVectorBase + 4, InterruptVector{[](void* ctx) {
+                                                              auto& s = *static_cast<Seen*>(ctx);
+                                                              if (In(U::kLsr) & U::kLsrOverrun) s.overrun = true;
+                                                              s.bytes += static_cast<char>(In(U::kRbr));
+                                                              outportb(0x20, 0x20);
+                                                            },
+                                                            &seen});
+  outportb(0x21, static_cast<std::uint8_t>(inportb(0x21) & ~0x10));
+  Program(1, 0x03);  // 115200 8N1
+  Out(U::kIer, U::kIerReceivedData);
+  Out(U::kMcr, U::kMcrOut2);
+  pm.peer().far().Send(std::string_view("abcd"));
+  const Nanos c = LineSettings{1, 8, Parity::kNone, 1}.CharacterTime();
+  pm.clock().Advance(4 * c + kMicro);  // all four are due at the next service point
+  (void)In(U::kScr);
+  EXPECT_EQ(seen.bytes, "abcd");
+  EXPECT_FALSE(seen.overrun);
+}
+
+// A machine kept away far longer (the host held the process off) does not find a
+// backlog of characters all due at once: they start afresh, one character time apart.
+TEST(Uart8250, ALongAbsenceStartsTheWaitingCharactersAfresh) {
+  PeerMachine pm;
+  pm.peer().far().Send(std::string_view("xyz"));
+  pm.clock().Advance(U::kReceiveCatchUp + 10 * kMilli);
+  EXPECT_EQ(In(U::kLsr) & (U::kLsrDataReady | U::kLsrOverrun), U::kLsrDataReady);
+  EXPECT_EQ(In(U::kRbr), 'x');
+  delay_us(LineSettings{}.CharacterTime() / kMicro + 1);
+  EXPECT_EQ(In(U::kLsr) & (U::kLsrDataReady | U::kLsrOverrun), U::kLsrDataReady);
+  EXPECT_EQ(In(U::kRbr), 'y');
+}
+
 TEST(Uart8250, AnUnreadCharacterIsOverrunByTheNextAndErrorsClearOnRead) {
   PeerMachine pm;
   pm.peer().far().Send(std::string_view("ab"));
