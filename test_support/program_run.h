@@ -1,7 +1,10 @@
-// Runs a built program as a user runs it from a shell: in a given directory, with extra
-// environment variables, standard input from a text, standard output and standard error
-// captured, and optionally a limit on the size of each file it writes (a write beyond it
-// fails as on a full disk).
+// Runs a built program as a user runs it from a shell: in a given directory, with
+// variables added to its environment ("NAME=VALUE", e.g. PCSIM_KEYS for scripted keys),
+// its standard input from a text, its standard output and standard error captured, and
+// optionally a limit on the size of each file it writes, as a full disk imposes (a write
+// past it fails) or as a kill in mid-write does (SIGXFSZ ends the program, without a core
+// file). A program that hangs is ended after two minutes, and the test fails instead of
+// waiting for ever. Programs on a terminal: test_support/pty_session.h.
 #pragma once
 
 #include <fcntl.h>
@@ -10,36 +13,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "test_support/program_exec.h"
 #include "test_support/temp_dir.h"
 
 namespace testsupport {
 
 struct ProgramRun {
-  int status = -1;  // exit status, -1 when the program did not exit normally
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;      // exit status, or -1 when the program did not exit normally
+  std::string console;  // everything it wrote to its standard output
+  std::string errors;   // everything it wrote to its standard error
+  int signal = 0;       // the signal that ended it, else 0
 };
+
+enum class SizeLimit { kWriteFails, kEndsTheProgram };
 
 struct ProgramOptions {
-  std::vector<std::pair<std::string, std::string>> env;
-  std::string stdin_text;
-  long file_size_limit = -1;
+  std::vector<std::string> env;    // "NAME=VALUE", added to its environment
+  std::string stdin_text = "\n";   // its standard input: by default one Enter
+  long file_size_limit = -1;       // bytes a file it writes may hold; -1: no limit
+  SizeLimit at_limit = SizeLimit::kWriteFails;
 };
 
-// `pid_out`, when given, receives the child's id before the call waits for it; a
-// `during` callback runs then, while the program runs.
+// `during` runs once the program has started, while it runs, with the path of the file
+// that collects its standard error.
 template <class During>
 ProgramRun RunProgramWith(const std::string& exe, const std::vector<std::string>& args,
                           const std::string& dir, const ProgramOptions& opt, During during) {
-  const std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
-  {
-    std::ofstream(in_path, std::ios::binary) << opt.stdin_text;
-  }
+  const std::string in_path = dir + "/.stdin";
+  const std::string out_path = dir + "/.stdout";
+  const std::string err_path = dir + "/.stderr";
+  WriteFile(in_path, opt.stdin_text);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(120);
@@ -50,26 +56,25 @@ ProgramRun RunProgramWith(const std::string& exe, const std::vector<std::string>
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const auto& [name, value] : opt.env) ::setenv(name.c_str(), value.c_str(), 1);
+    ::alarm(120);
+    rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     if (opt.file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      // A write past the limit fails with EFBIG, or its signal ends the program.
+      ::signal(SIGXFSZ, opt.at_limit == SizeLimit::kWriteFails ? SIG_IGN : SIG_DFL);
       rlimit lim{static_cast<rlim_t>(opt.file_size_limit), static_cast<rlim_t>(opt.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(exe.c_str(), argv.data());
-    ::_exit(122);
+    ExecProgram(exe, args, opt.env);
   }
   during(err_path);
   ProgramRun r;
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = ReadFile(out_path);
-  r.err = ReadFile(err_path);
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  r.console = ReadFile(out_path);
+  r.errors = ReadFile(err_path);
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
   ::unlink(err_path.c_str());

@@ -1,39 +1,22 @@
 #include "platform/instrument/instrument_settings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
-#include <sstream>
+
+#include "platform/description_values.h"
 
 namespace pc::instrument {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
-}
-
-std::optional<long long> Integer(std::string_view s) {
-  long long v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
 std::optional<double> Fraction(std::string_view s) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !(v >= 0 && v <= 1))
-    return std::nullopt;
+  auto v = FiniteNumber(s);
+  if (!v || !(*v >= 0 && *v <= 1)) return std::nullopt;
   return v;
 }
 
 std::optional<long long> InRange(std::string_view s, long long lo, long long hi) {
-  auto v = Integer(s);
+  auto v = WholeInteger(s);
   if (!v || *v < lo || *v > hi) return std::nullopt;
   return v;
 }
@@ -47,7 +30,7 @@ bool ValidFileName(const std::string& name) {
 
 // One fault item; "" when it was read, else why not.
 std::string ParseFault(const std::string& item, InstrumentSettings& s) {
-  const std::vector<std::string> w = Split(item, ':');
+  const std::vector<std::string> w = SplitValue(item, ':');
   const std::string kind = w.empty() ? std::string() : w[0];
   auto flag = [&](bool& f) -> std::string {
     if (w.size() != 1) return "fault " + kind + " takes no value";
@@ -132,7 +115,7 @@ std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry
   for (const auto& [name, value] : entry.options) {
     if (name == "peer") continue;
     if (name == "baud") {
-      auto v = Integer(value);
+      auto v = WholeInteger(value);
       if (!v || !IsInstrumentBaud(static_cast<long>(*v))) return fail("baud must be 1200 to 115200, not " + value);
       s.baud = static_cast<long>(*v);
     } else if (name == "system") {
@@ -154,14 +137,14 @@ std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry
       if (!v) return fail("banner-delay must be 0 to 600000 ms");
       s.banner_delay = *v * kMilli;
     } else if (name == "files") {
-      if (auto n = Integer(value)) {
+      if (auto n = WholeInteger(value)) {
         if (*n < 0 || *n > 4000) return fail("files must be 0 to 4000");
         s.file_count = static_cast<int>(*n);
         s.files.clear();
       } else {
         s.files.clear();
-        for (const std::string& f : Split(value, ',')) {
-          const std::vector<std::string> w = Split(f, ':');
+        for (const std::string& f : SplitValue(value, ',')) {
+          const std::vector<std::string> w = SplitValue(f, ':');
           auto size = w.size() == 2 ? InRange(w[1], 0, 0x7FFFFFFF) : std::nullopt;
           if (!size || !ValidFileName(w[0]))
             return fail("files must be a count or NAME:SIZE,... (names of 1 to 12 characters), not " + f);
@@ -173,7 +156,7 @@ std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry
       if (!v) return fail("size must be 0 to 2147483647 bytes");
       s.file_size = static_cast<std::int32_t>(*v);
     } else if (name == "date") {
-      const std::vector<std::string> w = Split(value, '-');
+      const std::vector<std::string> w = SplitValue(value, '-');
       auto y = w.size() == 3 ? InRange(w[0], 1980, 2107) : std::nullopt;
       auto m = w.size() == 3 ? InRange(w[1], 1, 12) : std::nullopt;
       auto d = w.size() == 3 ? InRange(w[2], 1, 28) : std::nullopt;
@@ -182,7 +165,7 @@ std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry
       s.first_month = static_cast<int>(*m);
       s.first_day = static_cast<int>(*d);
     } else if (name == "seed") {
-      auto v = Integer(value);
+      auto v = WholeInteger(value);
       if (!v || *v < 0) return fail("seed must be a number, not " + value);
       s.seed = static_cast<std::uint64_t>(*v);
     } else if (name == "capacity") {
@@ -201,7 +184,7 @@ std::optional<InstrumentSettings> ParseInstrumentSettings(const DescriptionEntry
       if (!v) return fail("ack-timeout must be 1 to 3600000 ms");
       s.ack_timeout = *v * kMilli;
     } else if (name == "fault") {
-      for (const std::string& item : Split(value, ',')) {
+      for (const std::string& item : SplitValue(value, ',')) {
         if (std::string why = ParseFault(item, s); !why.empty()) return fail(why);
       }
     } else if (name == "fault-on") {

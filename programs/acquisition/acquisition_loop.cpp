@@ -32,11 +32,7 @@ int RecordSample() {
   SamplesInRun += 1;
   if (DisplaySetup.RecordingMode == 1 && SamplesInRun >= DisplaySetup.SampPerRun) {
     PauseRecording = 1;
-    FullPort();
-    SetItemColor(0);
-    DrawItem(&HkRecord);
-    HkStatus.Value = const_cast<char*>(NoRecordMsg);
-    SelectItem(&HkStatus);
+    ShowBurstEnded();
     if (AutoExit) Stop = 1;
   }
   return 0;

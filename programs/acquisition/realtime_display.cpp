@@ -381,6 +381,14 @@ void ShowStatus(const char* text) {
   DrawItem(&HkStatus);
 }
 
+void ShowBurstEnded() {
+  FullPort();
+  SetItemColor(0);
+  DrawItem(&HkRecord);
+  HkStatus.Value = const_cast<char*>(NoRecordMsg);
+  SelectItem(&HkStatus);
+}
+
 void RedrawStatusAndBurstLegend() {
   FullPort();
   SetItemColor(0);

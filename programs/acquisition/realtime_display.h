@@ -75,6 +75,9 @@ void UpdateTimeDisplay();
 // The status item showing `text` (one of the four status texts), drawn in the normal
 // colours.
 void ShowStatus(const char* text);
+// The end of a burst on the screen: the legend offers a burst again and the status item,
+// selected, shows the no-recording text.
+void ShowBurstEnded();
 // The status item and the burst legend drawn as they stand now (the blink phase and
 // whether a burst pause is on), over whatever was put back on top of them.
 void RedrawStatusAndBurstLegend();

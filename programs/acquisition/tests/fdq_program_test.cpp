@@ -31,8 +31,8 @@ class FdqProgram : public fdq_testing::FdqTest {
   ProgramRun Fdq(const std::string& options, const std::string& keys, long file_size_limit = -1) {
     Write("keys.txt", keys);
     ProgramOptions o;
-    o.env = {{"PCSIM_VIDEO", "headless"}, {"PCSIM_CLOCK", "virtual"},
-             {"PCSIM_KEYS", (dir().path() / "keys.txt").string()}};
+    o.env = {"PCSIM_VIDEO=headless", "PCSIM_CLOCK=virtual", "PCSIM_KEYS=" + (dir().path() / "keys.txt").string()};
+    o.stdin_text = "";
     o.file_size_limit = file_size_limit;
     return RunProgram(FDQ_EXE, {options}, dir().path().string(), o);
   }
@@ -50,17 +50,15 @@ TEST_F(FdqProgram, ARecordingThatTheExportProgramsRead) {
   Write("JEXFILE.DEF", "EX HOURLY\r\n");
   SaveUser([](UserSetupType& u) { u.AdOn = 1; });
   const ProgramRun run = Fdq("-gfu", fdq_testing::WaitMs(2000) + "<F7> " + fdq_testing::WaitMs(1000) + kStop);
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  ASSERT_EQ(run.status, 0) << run.console << run.errors;
   const auto files = JexFiles();
   ASSERT_EQ(files.size(), 1u);
   const std::size_t samples = Read(files[0])->samples.size();
   ASSERT_GT(samples, 20u);
   const std::string base = files[0].substr(0, files[0].size() - 4);
 
-  ProgramOptions in;
-  in.stdin_text = "\n";
-  const ProgramRun hdr = RunProgram(Exe("readhdr"), {base, "REPORT"}, dir().path().string(), in);
-  ASSERT_EQ(hdr.status, 0) << hdr.out;
+  const ProgramRun hdr = RunProgram(Exe("readhdr"), {base, "REPORT"}, dir().path().string());
+  ASSERT_EQ(hdr.status, 0) << hdr.console;
   const std::string report = dir().Read("REPORT.CTL");
   EXPECT_NE(report.find("Probe 0 - Serial Number:  L0471"), std::string::npos) << report;
   char count[64];
@@ -69,11 +67,11 @@ TEST_F(FdqProgram, ARecordingThatTheExportProgramsRead) {
   EXPECT_NE(report.find("A/D Data ----------------     PRESENT"), std::string::npos) << report;
 
   const std::string last = std::to_string(samples);
-  const ProgramRun spd = RunProgram(Exe("readspd"), {base, "VEL", "ALL", "1", last}, dir().path().string(), in);
-  ASSERT_EQ(spd.status, 0) << spd.out;
+  const ProgramRun spd = RunProgram(Exe("readspd"), {base, "VEL", "ALL", "1", last}, dir().path().string());
+  ASSERT_EQ(spd.status, 0) << spd.console;
   EXPECT_EQ(Lines(dir().Read("VEL.VEL")), static_cast<int>(samples));
-  const ProgramRun anlg = RunProgram(Exe("readanlg"), {base, "AD", "1", "1", last}, dir().path().string(), in);
-  ASSERT_EQ(anlg.status, 0) << anlg.out;
+  const ProgramRun anlg = RunProgram(Exe("readanlg"), {base, "AD", "1", "1", last}, dir().path().string());
+  ASSERT_EQ(anlg.status, 0) << anlg.console;
   EXPECT_EQ(Lines(dir().Read("AD.A_D")), static_cast<int>(samples));
 }
 
@@ -85,7 +83,7 @@ TEST_F(FdqProgram, ADiskThatFillsDuringTheRunKeepsWhatWasWrittenAndEndsWithOne) 
   Write("JEXFILE.DEF", "DF HOURLY\r\n");
   const long limit = kHeader + 2 * kFlush + 700;  // the third flush does not fit
   const ProgramRun run = Fdq("-gfu", fdq_testing::WaitMs(60000) + kStop, limit);
-  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.status, 1) << run.console << run.errors;
   const auto files = JexFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(static_cast<long>(fs::file_size(dir().path() / files[0])), limit);
@@ -104,8 +102,8 @@ TEST_F(FdqProgram, AFinalFlushThatFailsSavesTheSetupsAndEndsWithOne) {
   fs::remove(dir().path() / "JEXUSER.SET");
   const long limit = kHeader + kFlush + 100;
   const ProgramRun run = Fdq("-gef", "<wait 20000> <Enter>", limit);
-  EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_EQ(run.out.find("*** JEX Error"), std::string::npos) << "shown on the graphics screen";
+  EXPECT_EQ(run.status, 1) << run.console << run.errors;
+  EXPECT_EQ(run.console.find("*** JEX Error"), std::string::npos) << "shown on the graphics screen";
   EXPECT_TRUE(Exists("JEXUSER.SET"));
   LoadDisplaySetup();
   EXPECT_EQ(DisplaySetup.SampPerRun, 100);
@@ -117,9 +115,9 @@ TEST_F(FdqProgram, AFailureBeforeGraphicsWritesItsTextOnTheTerminal) {
   fs::remove(dir().path() / "JEXPROBE.DEF");
   const ProgramRun run = Fdq("-g", "<Enter>");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("\n\n*** JEX Error (1000): CANNOT OPEN FILE\nFile: JEXPROBE.DEF"), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\n\n*** JEX Error: Initializing System"), std::string::npos) << run.out;
+  EXPECT_NE(run.console.find("\n\n*** JEX Error (1000): CANNOT OPEN FILE\nFile: JEXPROBE.DEF"), std::string::npos)
+      << run.console;
+  EXPECT_NE(run.console.find("\n\n*** JEX Error: Initializing System"), std::string::npos) << run.console;
 }
 
 // COM1 on the far end of a pseudo-terminal that the test holds open for the whole run,
@@ -134,10 +132,9 @@ TEST_F(FdqProgram, SerialOutputOnAPseudoTerminal) {
   const std::string slave = ::ptsname(master);
   Write("keys.txt", fdq_testing::WaitMs(2000) + kStop);
   ProgramOptions o;
-  o.env = {{"PCSIM_VIDEO", "headless"},
-           {"PCSIM_CLOCK", "virtual"},
-           {"PCSIM_KEYS", (dir().path() / "keys.txt").string()},
-           {"PCSIM_COM1", slave}};
+  o.env = {"PCSIM_VIDEO=headless", "PCSIM_CLOCK=virtual", "PCSIM_KEYS=" + (dir().path() / "keys.txt").string(),
+           "PCSIM_COM1=" + slave};
+  o.stdin_text = "";
   std::string received;
   auto drain = [&](int timeout_ms) {
     for (;;) {
@@ -153,7 +150,7 @@ TEST_F(FdqProgram, SerialOutputOnAPseudoTerminal) {
                                                      [&](const std::string&) { drain(1000); });
   drain(100);
   ::close(master);
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  ASSERT_EQ(run.status, 0) << run.console << run.errors;
   const auto rec = Read(JexFiles().at(0));
   std::string want;
   for (std::size_t k = 0; k < rec->samples.size(); ++k) {

@@ -153,11 +153,7 @@ TEST_F(HotKeys, ClosingTheEnglishScaleWindowKeepsWhatChangedUnderIt) {
   RecordingON = 1;
   auto burst_ends = [] {
     PauseRecording = 1;
-    FullPort();
-    SetItemColor(0);
-    DrawItem(&HkRecord);
-    HkStatus.Value = const_cast<char*>(NoRecordMsg);
-    SelectItem(&HkStatus);
+    ShowBurstEnded();
   };
   // What the two show after a burst, with no window.
   ShowStatus(RecordMsg);

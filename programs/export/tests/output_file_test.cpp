@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "programs/export/tests/jex_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "test_support/program_run.h"
 #include "test_support/pty_session.h"
 #include "test_support/temp_dir.h"
 
@@ -65,8 +65,8 @@ class OutputFile : public ::testing::Test {
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { testsupport::WriteFile(dir_ / name, bytes); }
   void Earlier(const std::string& name) { testsupport::WriteFile(dir_ / name, std::string("earlier")); }
   std::string Read(const std::string& name) { return testsupport::ReadFile(dir_ / name); }
-  fixture::RunResult Run(const char* exe, std::vector<std::string> args) {
-    return fixture::RunProgram(exe, args, dir_.path());
+  testsupport::ProgramRun Run(const char* exe, std::vector<std::string> args) {
+    return testsupport::RunProgram(exe, args, dir_.path());
   }
   TempDir dir_;
 };
@@ -98,8 +98,11 @@ TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
 TEST_F(OutputFile, AnExportEndedWhileWritingLeavesOnlyTheEarlierOutput) {
   Put("BIG.JEX", NoSlotFile(400000));
   Earlier("BIG.VEL");
-  const auto r = fixture::RunProgram(READSPD_EXE, {"BIG"}, dir_.path().string(), "\n", 1500000, {},
-                                     fixture::SizeLimit::kEndsTheProgram);
+  const auto r = testsupport::RunProgram(READSPD_EXE, {"BIG"}, dir_.path().string(),
+                                         {.env = {},
+                                          .stdin_text = "\n",
+                                          .file_size_limit = 1500000,
+                                          .at_limit = testsupport::SizeLimit::kEndsTheProgram});
   EXPECT_EQ(r.signal, SIGXFSZ);
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"BIG.JEX", "BIG.VEL"}));
   EXPECT_EQ(Read("BIG.VEL"), "earlier");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "programs/export/tests/jex_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "test_support/program_run.h"
 #include "test_support/pty_session.h"
 #include "test_support/temp_dir.h"
 
@@ -73,7 +73,7 @@ TEST(OnATerminal, PcCharactersShowAsTheTerminalShowsThemAndFilesKeepTheirBytes) 
   EXPECT_NE(shown.find("data to file ------> T\xC2\xB0.VEL\n"), std::string::npos) << shown;
   EXPECT_TRUE(std::filesystem::exists(dir / (name + ".VEL")));
   // In a pipe or a file the bytes stay as they are.
-  const auto piped = fixture::RunProgram(READSPD_EXE, {name}, dir.path());
+  const auto piped = testsupport::RunProgram(READSPD_EXE, {name}, dir.path());
   EXPECT_NE(piped.console.find("JEX file ------> T\xF8.JEX\n"), std::string::npos);
 }
 

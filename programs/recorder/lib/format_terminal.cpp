@@ -20,14 +20,6 @@ constexpr int kCtrlB = 2;
 constexpr int kEsc = 27;
 constexpr int kTerminalBurst = 100;
 
-void OpenPopUp(TextWindowType& w) {
-  OpenTextWindow(&w, 1);
-  ClearTextWindow(&w);
-  SetWindow(&w);
-  textcolor(w.TextColor);
-  textbackground(w.TextBackgroundColor);
-}
-
 // Sends a command for the format; "Could not send command." and a key on failure.
 bool FormatCommand(const char* command) {
   delay(300);

@@ -19,15 +19,6 @@ constexpr int kPathField = 54;  // the input line's last column
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Opens a saved pop-up window with its inside as the console's window.
-void OpenPopUp(TextWindowType& w) {
-  OpenTextWindow(&w, 1);
-  ClearTextWindow(&w);
-  SetWindow(&w);
-  textcolor(w.TextColor);
-  textbackground(w.TextBackgroundColor);
-}
-
 }  // namespace
 
 const char* SysTypeExtension(int sys_type) {

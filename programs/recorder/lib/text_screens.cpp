@@ -64,6 +64,14 @@ TextWindowType TerminalWindowFrame() {
   return LogfetchWindow(2, 5, 78, 18, true, "TERMINAL", WHITE, BLACK, YELLOW, LIGHTGRAY, CYAN, BLUE);
 }
 
+void OpenPopUp(TextWindowType& w) {
+  OpenTextWindow(&w, 1);
+  ClearTextWindow(&w);
+  SetWindow(&w);
+  textcolor(w.TextColor);
+  textbackground(w.TextBackgroundColor);
+}
+
 ConsoleStateGuard::ConsoleStateGuard() {
   TextInfo t{};
   gettextinfo(&t);

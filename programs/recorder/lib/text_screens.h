@@ -19,6 +19,10 @@ TextWindowType RetrievalWindow();
 TextWindowType FormatWindow();
 TextWindowType TerminalWindowFrame();
 
+// Opens a pop-up window over saved screen text, cleared, with its inside as the
+// console's window and its text colours as the console's.
+void OpenPopUp(TextWindowType& w);
+
 // Notes the console's window, cursor and colours and puts them back when it ends.
 class ConsoleStateGuard {
  public:

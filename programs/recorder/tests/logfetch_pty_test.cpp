@@ -11,6 +11,7 @@
 #include <string>
 
 #include "programs/recorder/tests/logfetch_run.h"
+#include "test_support/program_exec.h"
 
 namespace recorder_test {
 namespace {
@@ -25,11 +26,7 @@ class InstrumentProcess {
     if (pid_ == 0) {
       ::dup2(out[1], 1);
       ::close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(INSTRUMENT_EXE)};
-      for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
-      argv.push_back(nullptr);
-      ::execv(INSTRUMENT_EXE, argv.data());
-      ::_exit(127);
+      testsupport::ExecProgram(INSTRUMENT_EXE, options, {}, 127);
     }
     ::close(out[1]);
     char c = 0;

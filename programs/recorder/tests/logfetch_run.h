@@ -9,7 +9,7 @@
 #include "platform/instrument/instrument_settings.h"
 #include "platform/instrument/recorder_card.h"
 #include "platform/machine_description.h"
-#include "programs/export/tests/run_program.h"
+#include "test_support/program_run.h"
 #include "test_support/temp_dir.h"
 
 namespace recorder_test {
@@ -34,7 +34,8 @@ class LogfetchUser {
     env.push_back("PCSIM_MACHINE=" + (dir / "machine.txt"));
     env.push_back("PCSIM_KEYS=" + (dir / "keys.txt"));
     env.push_back(std::string("PCSIM_CLOCK=") + (virtual_clock_ ? "virtual" : "real"));
-    const fixture::RunResult r = fixture::RunProgram(LOGFETCH_EXE, args, dir.path().string(), "", -1, env);
+    const testsupport::ProgramRun r =
+        testsupport::RunProgram(LOGFETCH_EXE, args, dir.path().string(), {.env = env, .stdin_text = ""});
     return {r.status, r.console, r.errors};
   }
   // A screenshot the key script took: the 25 rows of text.
