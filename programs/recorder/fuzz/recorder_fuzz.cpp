@@ -1,11 +1,12 @@
 // LOGFETCH's side of the instrument's protocols, against a far end that answers with
 // the input's bytes: the directory listing ("bdir": the ready byte, the card
 // configuration and directory packets, the end packet and the block count), the
-// download of an entry into the scratch directory, the firmware version query ("Ver")
-// and a system variable ("Get NAME"). The far end echoes the command line (every
+// download of an entry into the scratch directory, the firmware version query ("Ver"),
+// a system variable fetched ("Get NAME") and loaded ("Load NAME"), the wake-up banner
+// after a break, and a command with its reply and prompt. The far end echoes the command line (every
 // character, then a line feed behind the carriage return; an input may spoil one echo),
 // then answers the carriage return and every later byte from the PC (the
-// acknowledgements) with the next reply. Each reply is one of the input's strings
+// acknowledgements) with the next reply, as it does the end of a break. Each reply is one of the input's strings
 // (FuzzedDataProvider); the operation and its numbers come from the input's end.
 //
 // What holds: the codecs give back the bytes they decoded, and a name that passes the
@@ -37,6 +38,11 @@ class FarEnd : public pc::SerialPeer {
   std::deque<std::string> replies;
   int spoil_echo_at = -1;  // the command character whose echo is wrong, or -1
 
+  // The end of the PC's break wakes the instrument: its banner is the next reply.
+  void OnBreak(bool on, pc::Nanos) override {
+    if (!on) SendReply();
+  }
+
   void OnByte(std::uint8_t byte, pc::Nanos) override {
     if (!command_done_) {
       const bool spoil = static_cast<int>(echoed_++) == spoil_echo_at;
@@ -45,13 +51,16 @@ class FarEnd : public pc::SerialPeer {
       command_done_ = true;
       link().Send(std::uint8_t{'\n'});
     }
-    if (!replies.empty()) {
-      link().Send(std::string_view(replies.front()));
-      replies.pop_front();
-    }
+    SendReply();
   }
 
  private:
+  void SendReply() {
+    if (replies.empty()) return;
+    link().Send(std::string_view(replies.front()));
+    replies.pop_front();
+  }
+
   bool command_done_ = false;
   std::size_t echoed_ = 0;
 };
@@ -139,6 +148,24 @@ void SystemVariable(const Numbers& numbers) {
   KEL_FUZZ_CHECK(result == 0 || result == 1, "the system variable's result");
 }
 
+void LoadVariable(const Numbers& numbers, const std::string& bytes) {
+  const auto n = static_cast<std::int16_t>(std::min<std::size_t>(bytes.size(), numbers.capacity));
+  const int result = LoadSystemVar(1, "SysConf", bytes.data(), n);
+  KEL_FUZZ_CHECK(result == 0 || result == 1, "the load's result");
+}
+
+void WakeUp() {
+  const int result = WakeUpSystem(1, 1);
+  KEL_FUZZ_CHECK(result == 0 || result == 1, "the wake-up's result");
+  KEL_FUZZ_CHECK(BadEepromConf == 0 || BadEepromConf == 1, "the banner's error flag");
+}
+
+void Command() {
+  const int result = SendSerialCmd(1, "Set Interval 10", 1, 1);
+  KEL_FUZZ_CHECK(result == 0 || result == 1, "the command's result");
+  KEL_FUZZ_CHECK(std::strcmp(LastSerialCmd, "Set Interval 10") == 0, "the last command kept");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -152,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FuzzedDataProvider in(data, size);
   Numbers numbers{};
-  numbers.operation = in.ConsumeIntegralInRange(0, 3);
+  numbers.operation = in.ConsumeIntegralInRange(0, 6);
   const bool spoil = in.ConsumeIntegralInRange(0, 15) == 0;
   numbers.spoil_echo_at = spoil ? in.ConsumeIntegralInRange(0, 20) : -1;
   numbers.table_room = in.ConsumeIntegralInRange(0, 8);
@@ -186,6 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: Download(numbers, name); break;
     case 2: Version(); break;
     case 3: SystemVariable(numbers); break;
+    case 4: LoadVariable(numbers, name); break;
+    case 5: WakeUp(); break;
+    case 6: Command(); break;
   }
   CheckErrorList();
   CloseCommPort(1);
