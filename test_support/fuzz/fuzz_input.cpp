@@ -59,12 +59,13 @@ void StartProcess() {
   g_process->home = fs::current_path();
   const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (null_fd < 0 || ::dup2(null_fd, STDIN_FILENO) < 0) Fail("cannot read standard input from /dev/null");
-  ::close(null_fd);
+  if (null_fd != STDIN_FILENO) ::close(null_fd);
   for (const char* name : {"PCSIM_MACHINE", "PCSIM_CLOCK", "PCSIM_KEYS", "PCSIM_COM1", "PCSIM_COM2",
                            "PCSIM_COM3", "PCSIM_COM4", "PCSIM_SCREENSHOT", "PCSIM_SPEAKER_LOG",
                            "PCSIM_WINDOW_SCALE"})
     ::unsetenv(name);
   ::setenv("PCSIM_VIDEO", "headless", 1);
+  ::setenv("PCSIM_CONSOLE", "headless", 1);
   pc::ResetKeyboard(pc::KeySources::kNone);
   g_process->machine = std::make_unique<pc::MachineScope>();
 
