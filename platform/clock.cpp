@@ -1,5 +1,8 @@
 #include "platform/clock.h"
 
+#include <sys/prctl.h>
+
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -38,22 +41,36 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-RealClock::RealClock() : start_(SteadyNanos()) {}
+RealClock::RealClock() : start_(SteadyNanos()) {
+  // The kernel may otherwise let a sleep run 50 us over, for the sake of batching
+  // wake-ups: too coarse for a machine whose serial line has an event every 87 us.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 Nanos RealClock::Now() const { return SteadyNanos() - start_; }
 
+// A wait sleeps for all but the last stretch, which it spins, so that it ends on time
+// and the host's CPU is free meanwhile. The stretch is how late the host has lately
+// woken this thread: it grows at once with a late wake-up and shrinks slowly back.
 void RealClock::WaitUntil(Nanos when) {
-  // Sleeping costs tens of microseconds of wake-up latency: short waits spin instead, so
-  // a driver's microsecond delays keep their length.
-  constexpr Nanos kSpinBelow = 200 * kMicro;
+  constexpr Nanos kLeastMargin = 4 * kMicro;
+  constexpr Nanos kMostMargin = 200 * kMicro;
   for (;;) {
-    const Nanos left = when - Now();
+    const Nanos now = Now();
+    const Nanos left = when - now;
     if (left <= 0) return;
-    if (left < kSpinBelow) {
+    if (left <= sleep_margin_) {
       Spend(left);
       return;
     }
-    std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinBelow / 2));
+    const Nanos target = when - sleep_margin_;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(target - now));
+    const Nanos late = Now() - target;
+    if (late > sleep_margin_) {
+      sleep_margin_ = std::min(late + kLeastMargin, kMostMargin);
+    } else {
+      sleep_margin_ = std::max(sleep_margin_ - (sleep_margin_ - late) / 16, kLeastMargin);
+    }
   }
 }
 

@@ -140,6 +140,8 @@ bool KeyWaiting() {
 std::uint16_t ReadKey() {
   while (!KeyWaiting()) {
     if (const char* why = NoKeyCanCome()) {
+      // The screen stays as it is, the line below it on a terminal.
+      Machine::Current().console().Finish();
       std::fprintf(stderr, "%s\n", why);
       Exit(kKeyScriptExhausted);
     }

@@ -106,7 +106,7 @@ void KelPcCard::Write16(std::uint16_t port, std::uint16_t value) {
 // Registers.
 
 void KelPcCard::Log(ViolationKind kind, std::uint16_t address, bool write) {
-  violations_.push_back(Violation{machine_.clock().Now(), kind, address, write});
+  violations_.push_back(Violation{machine_.Now(), kind, address, write});
 }
 
 std::uint8_t KelPcCard::ReadStatus() {
@@ -139,7 +139,7 @@ void KelPcCard::WriteControl(std::uint8_t value) {
       firmware_->RamReturned();
     }
   } else if (fall && dsp_holds_ && release_at_ == kNeverNanos) {
-    release_at_ = machine_.clock().Now() + settings_.ram_release;
+    release_at_ = machine_.Now() + settings_.ram_release;
     firmware_->RamRequested();
   }
 }
@@ -355,9 +355,9 @@ std::size_t KelPcCard::AcsSamplesQueued() {
   return fifo_.size() / 3;
 }
 
-Tick KelPcCard::NowTick() const { return machine_.clock().Now() / tick_ns_; }
+Tick KelPcCard::NowTick() const { return machine_.Now() / tick_ns_; }
 
-bool KelPcCard::HoldsRam() const { return dsp_holds_ && machine_.clock().Now() < release_at_; }
+bool KelPcCard::HoldsRam() const { return dsp_holds_ && machine_.Now() < release_at_; }
 
 bool KelPcCard::SelectPage(int page) {
   if (!HoldsRam()) {
@@ -413,7 +413,7 @@ void KelPcCard::SetPingHooks(bool on) {
 
 std::uint64_t KelPcCard::At(Tick when, std::function<void()> fn) {
   if (when >= kNeverNanos / tick_ns_) return 0;  // never comes: nothing to schedule
-  const Nanos t = std::max(when * tick_ns_, machine_.clock().Now());
+  const Nanos t = std::max(when * tick_ns_, machine_.Now());
   auto id = std::make_shared<Scheduler::EventId>(Scheduler::kNoEvent);
   *id = machine_.scheduler().At(t, [this, id, fn = std::move(fn)] {
     timers_.erase(*id);

@@ -82,7 +82,13 @@ Tick KelPcCard::NextPingEnd() const {
 void KelPcCard::Settle() {
   if (stretch_.running) RebuildPatternIndex();  // the slow part first, before the time is taken
   const Tick now = NowTick();
-  FifoCatchUp(now);
+  // While the DSP program takes the samples at each ping end, the FIFO holds what the
+  // strobes put in up to the ping end it has not yet been told of: a host that comes
+  // late to that event must not find more (nor lose any to a full FIFO), or the program
+  // would read other samples than the ones it read on time.
+  Tick fill = now;
+  if (hooks_on_ && hook_event_ != Scheduler::kNoEvent) fill = std::min(now, stretch_.NextRestartAfter(hook_cursor_));
+  FifoCatchUp(fill);
   Materialize(now);
 }
 
@@ -186,7 +192,7 @@ Stretch KelPcCard::BuildStretch(Tick t, std::uint16_t a) const {
 }
 
 void KelPcCard::StartRun() {
-  const Tick t0 = CeilTick(machine_.clock().Now());
+  const Tick t0 = CeilTick(machine_.Now());
   stretch_pings_ = pings_;
   stretch_ping_start_ = t0;
   stretch_ping_address_ = idle_address_;

@@ -266,5 +266,66 @@ TEST(KelPcSequencer, PingHooksStopWithTheCard) {
   EXPECT_EQ(card.PingCount(), 0);
 }
 
+// A DSP program that takes the FIFO at every ping end, as the profile task does.
+class FifoAtPingEnd final : public DspFirmware {
+ public:
+  struct Seen {
+    std::int64_t index;
+    std::size_t samples;
+    Tick now;
+    std::int64_t count;
+    Tick end;
+  };
+  explicit FifoAtPingEnd(std::vector<Seen>& seen) : seen_(seen) {}
+  void Start(DspContext& card) override {
+    card_ = &card;
+    card.SetPingHooks(true);
+  }
+  void PingEnded(const PingInfo& ping) override {
+    std::vector<AcsSample> buffer(kFifoSamples);
+    const std::size_t n = card_->ReadAcs(buffer.data(), buffer.size());
+    seen_.push_back({ping.index, n, card_->NowTick(), card_->PingCount(), ping.end});
+  }
+
+ private:
+  DspContext* card_ = nullptr;
+  std::vector<Seen>& seen_;
+};
+
+// However late the host comes to the card (held off for many pings, the FIFO would have
+// overflowed meanwhile), the program sees every ping end at its own time: the ping's
+// samples, no more and none lost, the time and the ping count of that moment.
+TEST(KelPcSequencer, PingEndsAreWorkedOutAtTheirOwnTimeHoweverLateTheHost) {
+  struct Case {
+    const char* host;
+    int late_pings;  // the host is held off this many pings at a time (0: on time)
+  } cases[] = {{"on time", 0}, {"late by a few pings", 3}, {"late past a full FIFO", 25}};
+  constexpr int kSlots = 200;
+  std::vector<std::pair<int, std::uint8_t>> strobes;
+  for (int i = 10; i < 160; ++i) strobes.push_back({i, kSlotStrobe});  // 150 samples a ping
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.host);
+    CardBench bench("card 0\n");
+    KelPcCard& card = bench.card(0);
+    std::vector<FifoAtPingEnd::Seen> seen;
+    card.InstallFirmware(std::make_unique<FifoAtPingEnd>(seen));
+    bench.LoadTiming(0, CardBench::Pattern(kSlots, strobes));
+    bench.Start(0, 0);
+    const Nanos ping = (2 * kSlots + 1) * card.tick_nanos();
+    while (seen.size() < 100) {
+      if (k.late_pings > 0) bench.clock().Advance(k.late_pings * ping);
+      (void)bench.Status(0);
+      delay_us(50);
+    }
+    EXPECT_FALSE(card.AcsOverflowed());
+    for (const FifoAtPingEnd::Seen& s : seen) {
+      SCOPED_TRACE(s.index);
+      EXPECT_EQ(s.samples, 150u);
+      EXPECT_EQ(s.now, s.end);
+      EXPECT_EQ(s.count, s.index);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pc::kelpc
