@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::error_code ec;
   if (!output.empty() && !std::filesystem::exists(jexport::HostPath(output), ec))
-    (void)kelfuzz::WriteFile(output, "an earlier output\r\n");
+    (void)kelfuzz::WriteFile(jexport::HostPath(output), "an earlier output\r\n");
 
   const kelfuzz::Tree before = kelfuzz::Snapshot();
   std::string text;
