@@ -29,12 +29,12 @@ function(kel_sources var)
 endfunction()
 
 # kel_library(NAME [DEPS lib...] [EXCLUDE regex...])
-#   A static library of every .cpp in this folder and its subfolders, leaving out tests/
-#   and the sources that match an EXCLUDE regex (a unit built as a library of its own).
+#   A static library of every .cpp in this folder and its subfolders, leaving out tests/,
+#   fuzz/ and the sources that match an EXCLUDE regex (a unit built as a library of its own).
 #   Headers are included from the repository root: #include "util/checksum.h".
 function(kel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  kel_sources(sources EXCLUDE "/tests/" ${ARG_EXCLUDE})
+  kel_sources(sources EXCLUDE "/tests/" "/fuzz/" ${ARG_EXCLUDE})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -71,4 +71,44 @@ function(kel_tests name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${work} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "KEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
                                   ENVIRONMENT_MODIFICATION "PCSIM_VIDEO=set:headless")
+endfunction()
+
+# kel_fuzzer(NAME LIBS lib...)
+#   A libFuzzer target (only with KEL_FUZZ): the executable NAME of fuzz/NAME.cpp in this
+#   folder, linked with the fuzzing support (test_support/fuzz/). Its seed corpus is
+#   fuzz/corpus/NAME/, checked in; fuzz/NAME.dict, when there is one, is its dictionary.
+#   scripts/fuzz runs every target that the manifest lists (see kel_fuzz_manifest).
+function(kel_fuzzer name)
+  if(NOT KEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+  add_executable(${name} ${dir}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kel_fuzz_support)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(dict "")
+  if(EXISTS ${dir}/${name}.dict)
+    set(dict ${dir}/${name}.dict)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KEL_FUZZERS "${name} $<TARGET_FILE:${name}> ${dir}/corpus/${name} ${dict}")
+endfunction()
+
+# kel_fuzz_manifest()
+#   With KEL_FUZZ, after every folder: the target `fuzzers` that builds them all, and
+#   fuzzers.txt in the build folder, one line a target: name, executable, seed corpus,
+#   dictionary (may be missing).
+function(kel_fuzz_manifest)
+  if(NOT KEL_FUZZ)
+    return()
+  endif()
+  get_property(entries GLOBAL PROPERTY KEL_FUZZERS)
+  set(names "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "^[^ ]+" n "${entry}")
+    list(APPEND names ${n})
+  endforeach()
+  add_custom_target(fuzzers DEPENDS ${names})
+  list(JOIN entries "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
 endfunction()
