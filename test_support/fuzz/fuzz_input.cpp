@@ -69,8 +69,12 @@ void StartProcess() {
   pc::ResetKeyboard(pc::KeySources::kNone);
   g_process->machine = std::make_unique<pc::MachineScope>();
 
+  // $TMPDIR, else memory (/dev/shm) where there is one: the loaders' saves flush to the
+  // disk, which a file system in memory makes free.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kelfuzz.XXXXXX";
+  std::error_code ec;
+  const char* base = tmp != nullptr && *tmp != '\0' ? tmp : fs::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+  std::string pattern = std::string(base) + "/kelfuzz.XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a scratch directory %s", pattern.c_str());
   g_process->scratch = pattern;
   std::atexit(RemoveScratch);

@@ -31,8 +31,8 @@ namespace kelfuzz {
 // Once per process, before the first input (the support's LLVMFuzzerInitialize): standard
 // input reads its end, the simulator's environment variables are unset, graphics and the
 // console are headless, the keyboard has no source, a virtual machine without devices is
-// current, and a fresh scratch directory is made under the temporary directory (removed
-// at exit). A crash's input is kept in the directory the fuzzer was started in, unless
+// current, and a fresh scratch directory is made under $TMPDIR, else /dev/shm, else /tmp
+// (removed at exit). A crash's input is kept in the directory the fuzzer was started in, unless
 // -artifact_prefix says otherwise.
 void StartProcess();
 
