@@ -1,6 +1,13 @@
-// Throughput and memory of the export programs on large data files.
+// Throughput and memory of the export programs on large data files, and the cost of
+// each table column's number formatting.
 //
-//   export_bench [--mb N] [--dir PATH] [--keep] [--repeat R]
+//   export_bench [--mb N] [--dir PATH] [--keep] [--repeat R] [--formats-only]
+//
+// First, for every column format of the tables, the hand-written formatter of
+// programs/export/jexread/fixed_format.h is timed against std::to_chars with fixed
+// precision (exact, rounding to nearest with ties to even as printf does) and against
+// snprintf, on values like those of the data files, after checking that all three write
+// the same text; the figures are nanoseconds per value, the best of R rounds.
 //
 // Generates two files of about N megabytes each (default 1024): one probe without analog
 // inputs, and eight probes with analog inputs. Their header blocks are stored with the
@@ -20,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +41,7 @@
 #include "probe/jex_file_records.h"
 #include "probe/jex_sys.h"
 #include "probe/setup_records.h"
+#include "programs/export/jexread/fixed_format.h"
 #include "util/safe_output_file.h"
 
 namespace {
@@ -170,23 +179,161 @@ double PlainWrite(const std::string& path, long long bytes) {
   return t;
 }
 
+// --- Number formatting, column by column -------------------------------------------
+
+// "%Width.Precf" (or "%Widthu") through std::to_chars, right-aligned as printf pads.
+template <int Width, int Prec>
+char* ToCharsFixed(char* out, double v) {
+  char tmp[64];
+  const auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, Prec);
+  const auto n = static_cast<int>(r.ptr - tmp);
+  if (n < Width) {
+    std::memset(out, ' ', static_cast<std::size_t>(Width - n));
+    out += Width - n;
+  }
+  std::memcpy(out, tmp, static_cast<std::size_t>(n));
+  return out + n;
+}
+
+template <int Width>
+char* ToCharsUnsigned(char* out, std::uint32_t v) {
+  char tmp[16];
+  const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+  const auto n = static_cast<int>(r.ptr - tmp);
+  if (n < Width) {
+    std::memset(out, ' ', static_cast<std::size_t>(Width - n));
+    out += Width - n;
+  }
+  std::memcpy(out, tmp, static_cast<std::size_t>(n));
+  return out + n;
+}
+
+// Formats every value with `put` into one buffer, `rounds` times; the fastest round in
+// nanoseconds per value, and the text of the last round.
+template <class Value, class Put>
+double TimeColumn(const std::vector<Value>& values, Put put, int rounds, std::string* text) {
+  std::vector<char> buf(values.size() * 24 + 64);
+  double best = 0;
+  char* end = buf.data();
+  for (int r = 0; r < rounds; ++r) {
+    const double t0 = Now();
+    char* p = buf.data();
+    for (const Value& v : values) p = put(p, v);
+    const double t = Now() - t0;
+    end = p;
+    if (r == 0 || t < best) best = t;
+  }
+  text->assign(buf.data(), end);
+  return best * 1e9 / static_cast<double>(values.size());
+}
+
+template <class Value, class Hand, class ToChars, class Printf>
+void CompareColumn(const char* name, const std::vector<Value>& values, Hand hand, ToChars to_chars, Printf printf_put,
+                   int rounds) {
+  std::string a, b, c;
+  const double t_hand = TimeColumn(values, hand, rounds, &a);
+  const double t_chars = TimeColumn(values, to_chars, rounds, &b);
+  const double t_printf = TimeColumn(values, printf_put, std::min(rounds, 2), &c);
+  const bool same = a == b && b == c;
+  std::printf("%-28s %9.2f %9.2f %9.2f %8.1f %s\n", name, t_hand, t_chars, t_printf, t_chars / t_hand,
+              same ? "same text" : "TEXTS DIFFER");
+}
+
+template <int Width, int Prec>
+char* SnprintfFixed(char* out, double v) {
+  return out + std::snprintf(out, 64, "%*.*f", Width, Prec, v);
+}
+
+void CompareFormats(int rounds) {
+  constexpr std::size_t kValues = 2000000;
+  std::uint32_t seed = 987654321;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  std::printf("%-28s %9s %9s %9s %8s\n", "column (ns per value)", "hand", "to_chars", "snprintf", "ratio");
+
+  // READSPD: a float in m/s times 100 (cm/s), "%10.4f".
+  std::vector<float> velocities(kValues);
+  for (float& v : velocities) v = (static_cast<float>(next() % 200000) - 100000.0f) * 2.5e-5f;
+  const jexport::FloatProductColumn<10, 4> velocity(100.0f);
+  CompareColumn(
+      "velocity %10.4f (float x 100)", velocities, [&velocity](char* p, float f) { return velocity.Put(p, f); },
+      [](char* p, float f) { return ToCharsFixed<10, 4>(p, static_cast<double>(f) * 100.0); },
+      [](char* p, float f) { return SnprintfFixed<10, 4>(p, static_cast<double>(f) * 100.0); }, rounds);
+
+  // The time of each line, "%12.3lf", growing by the sampling interval.
+  std::vector<double> times(kValues);
+  double t = 0.02;
+  for (double& v : times) {
+    v = t;
+    t += 0.04;
+  }
+  jexport::SteadyFixedColumn<12, 3> time_column;
+  CompareColumn(
+      "time %12.3lf (steady)", times, [&time_column](char* p, double v) { return time_column.Put(p, v); },
+      [](char* p, double v) { return ToCharsFixed<12, 3>(p, v); },
+      [](char* p, double v) { return SnprintfFixed<12, 3>(p, v); }, rounds);
+
+  // READAUX: tenths and hundredths of int16 words, a pressure.
+  std::vector<double> tenths(kValues), hundredths(kValues), pressures(kValues);
+  for (std::size_t i = 0; i < kValues; ++i) {
+    tenths[i] = static_cast<std::int16_t>(next() % 7200 - 3600) * 0.1;
+    hundredths[i] = static_cast<std::int16_t>(next() % 4000) * 0.01;
+    pressures[i] = static_cast<double>(static_cast<float>(next() % 100000) * 0.1f) * 2.5 - 1.5;
+  }
+  CompareColumn(
+      "heading %8.1f", tenths, [](char* p, double v) { return jexport::PutFixedT<8, 1>(p, v); },
+      [](char* p, double v) { return ToCharsFixed<8, 1>(p, v); },
+      [](char* p, double v) { return SnprintfFixed<8, 1>(p, v); }, rounds);
+  CompareColumn(
+      "temperature %7.2f", hundredths, [](char* p, double v) { return jexport::PutFixedT<7, 2>(p, v); },
+      [](char* p, double v) { return ToCharsFixed<7, 2>(p, v); },
+      [](char* p, double v) { return SnprintfFixed<7, 2>(p, v); }, rounds);
+  CompareColumn(
+      "pressure %9.3f", pressures, [](char* p, double v) { return jexport::PutFixedT<9, 3>(p, v); },
+      [](char* p, double v) { return ToCharsFixed<9, 3>(p, v); },
+      [](char* p, double v) { return SnprintfFixed<9, 3>(p, v); }, rounds);
+
+  // Integers: bytes in "%4u" (amplitudes, correlations, counters), analog words in "%6u".
+  std::vector<std::uint32_t> bytes(kValues), words(kValues);
+  for (std::size_t i = 0; i < kValues; ++i) {
+    bytes[i] = next() % 256;
+    words[i] = next() % 4096;
+  }
+  CompareColumn(
+      "byte %4u", bytes, [](char* p, std::uint32_t v) { return jexport::PutUnsignedT<4>(p, v); },
+      [](char* p, std::uint32_t v) { return ToCharsUnsigned<4>(p, v); },
+      [](char* p, std::uint32_t v) { return p + std::snprintf(p, 16, "%4u", v); }, rounds);
+  CompareColumn(
+      "analog word %6u", words, [](char* p, std::uint32_t v) { return jexport::PutUnsignedT<6>(p, v); },
+      [](char* p, std::uint32_t v) { return ToCharsUnsigned<6>(p, v); },
+      [](char* p, std::uint32_t v) { return p + std::snprintf(p, 16, "%6u", v); }, rounds);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long long mb = 1024;
   std::string dir;
   bool keep = false;
+  bool formats_only = false;
   int repeat = 3;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mb") == 0 && i + 1 < argc) mb = std::atoll(argv[++i]);
     else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) dir = argv[++i];
     else if (std::strcmp(argv[i], "--keep") == 0) keep = true;
     else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--formats-only") == 0) formats_only = true;
     else {
-      std::fprintf(stderr, "usage: export_bench [--mb N] [--dir PATH] [--keep] [--repeat R]\n");
+      std::fprintf(stderr, "usage: export_bench [--mb N] [--dir PATH] [--keep] [--repeat R] [--formats-only]\n");
       return 2;
     }
   }
+  CompareFormats(repeat);
+  if (formats_only) return 0;
   if (dir.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "export_bench.XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) return 1;

@@ -64,6 +64,7 @@ ConsoleScreen& Take() {
   return Screen();
 }
 
+__attribute__((format(printf, 1, 0)))
 std::string VFormat(const char* format, va_list args, std::size_t limit) {
   char small[512];
   va_list again;

@@ -1,5 +1,6 @@
 #include "platform/console_device.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,7 @@ constexpr long long kBellMs = 100;
 // Between two screen updates sent while the program writes on, so that a program that
 // writes fast does not spend its time redrawing.
 constexpr long long kPresentIntervalMs = 40;
+constexpr long long kSizeCheckIntervalMs = 500;
 
 long long SteadyMs() {
   using namespace std::chrono;
@@ -39,7 +41,10 @@ ConsoleOutput ConsoleDevice::FromEnvironment(bool headless) {
   return headless ? ConsoleOutput::kHeadless : ConsoleOutput::kTerminal;
 }
 
-ConsoleDevice::ConsoleDevice(ConsoleOutput output, int fd) : output_(output), fd_(fd) {}
+ConsoleDevice::ConsoleDevice(ConsoleOutput output, int fd) : output_(output), fd_(fd) {
+  termios t{};
+  onlcr_ = tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0;
+}
 
 ConsoleDevice::~ConsoleDevice() { Finish(); }
 
@@ -75,7 +80,7 @@ void ConsoleDevice::WriteStd(const char* bytes, std::size_t n) {
       // A DOS text stream ends its lines with CR LF.
       screen_.PutTeletype('\r');
       screen_.PutTeletype('\n');
-      if (in_line) line_ += "\r\n";
+      if (in_line) line_ += onlcr_ ? "\n" : "\r\n";
       continue;
     }
     const int column = screen_.cursor_x();
@@ -116,7 +121,12 @@ void ConsoleDevice::Present(bool now) {
   if (!renderer_ || finished_) return;
   const long long ms = SteadyMs();
   if (!now && ms - last_present_ms_ < kPresentIntervalMs) return;
+  // A program that polls the keyboard in a loop presents at every poll: with nothing
+  // new the terminal is only asked now and then whether its size changed.
+  const Shown shown{screen_.changes(), screen_.cursor_x(), screen_.cursor_y(), cursor_type_};
+  if (shown == shown_ && ms - last_present_ms_ < kSizeCheckIntervalMs) return;
   last_present_ms_ = ms;
+  shown_ = shown;
   renderer_->Present(screen_, cursor_type_);
 }
 

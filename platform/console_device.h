@@ -58,11 +58,19 @@ class ConsoleDevice {
   ConsoleOutput output_;
   int fd_;
   bool full_screen_ = false;
+  bool onlcr_ = false;  // the terminal turns "\n" into CR LF itself
   bool finished_ = false;
   int cursor_type_ = 2;
   std::unique_ptr<TerminalRenderer> renderer_;
   std::string line_;  // translated bytes for the terminal, written per call
   long long last_present_ms_ = 0;
+  // What the last picture sent showed.
+  struct Shown {
+    std::uint64_t changes = ~std::uint64_t{0};
+    int x = 0, y = 0, cursor_type = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
 };
 
 // The current machine's console.

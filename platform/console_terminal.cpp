@@ -2,6 +2,7 @@
 
 #include <sys/ioctl.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ struct TerminalRenderer::Caps {
   int colors = 0;
   bool xenl = false;  // the cursor waits at the right margin instead of wrapping at once
   int default_cols = 80, default_lines = 24;
+  std::string line_end = "\r\n";  // "\n" where the terminal adds the CR itself
 };
 
 namespace {
@@ -44,7 +46,10 @@ std::unique_ptr<TerminalRenderer> TerminalRenderer::Open(int fd, const char* ter
   if (setupterm(term, fd, &err) != 0) return nullptr;  // OK is 0
   auto caps = std::make_unique<Caps>();
   caps->cup = Cap("cup");
-  if (caps->cup.empty()) return nullptr;
+  if (caps->cup.empty()) {
+    if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
+    return nullptr;
+  }
   caps->clear = Cap("clear");
   caps->sgr0 = Cap("sgr0");
   caps->setaf = Cap("setaf");
@@ -57,6 +62,12 @@ std::unique_ptr<TerminalRenderer> TerminalRenderer::Open(int fd, const char* ter
   caps->xenl = tigetflag("xenl") > 0;
   if (const int c = tigetnum("cols"); c > 0) caps->default_cols = c;
   if (const int l = tigetnum("lines"); l > 0) caps->default_lines = l;
+  // Everything needed is copied out: the description itself goes.
+  if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
+  termios t{};
+  if (tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0) {
+    caps->line_end.assign(1, '\n');  // not = "\n": GCC 12 warns falsely (-Wrestrict) there
+  }
   return std::unique_ptr<TerminalRenderer>(new TerminalRenderer(fd, std::move(caps)));
 }
 
@@ -116,7 +127,7 @@ std::string TerminalRenderer::Farewell() const {
   std::string f = caps_->sgr0 + caps_->cnorm;
   const int last = std::min(rows_, kConsoleRows);
   f += Param(caps_->cup, last - 1, 0);
-  f += "\r\n";
+  f += caps_->line_end;
   return f;
 }
 

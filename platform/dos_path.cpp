@@ -49,7 +49,8 @@ std::string ResolveDosPath(std::string_view dos_name) {
   for (char& c : name)
     if (c == '\\') c = '/';
   std::string out;
-  if (!name.empty() && name[0] == '/') out = "/";
+  // push_back rather than assigning "/": GCC 12 at -O3 warns falsely (-Wrestrict) there.
+  if (!name.empty() && name[0] == '/') out.push_back('/');
   std::size_t pos = 0;
   while (pos <= name.size()) {
     std::size_t slash = name.find('/', pos);

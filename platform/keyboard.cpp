@@ -42,10 +42,7 @@ struct KeyboardState {
   std::unique_ptr<TerminalKeySource> terminal;
 };
 
-KeyboardState& State() {
-  static KeyboardState s;
-  return s;
-}
+KeyboardState& State() { return Machine::Current().Part<KeyboardState>(); }
 
 // What one BIOS keyboard call costs: lets a virtual clock move while a program polls.
 constexpr Nanos kKeyboardCallCost = 10 * kMicro;

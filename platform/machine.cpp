@@ -28,8 +28,15 @@ void Machine::ReplaceConsole(ConsoleOutput output, int fd) {
 }
 
 Machine::~Machine() {
-  // Devices go first, while the bus, PIC and scheduler they use still exist.
+  // Devices go first, while the bus, PIC and scheduler they use still exist; then the
+  // parts, each taken out of the list before it goes.
   while (!owned_.empty()) owned_.pop_back();
+  while (!parts_.empty()) {
+    auto last = std::move(parts_.back());
+    parts_.pop_back();
+    last.second.reset();
+  }
+  console_->Finish();
 }
 
 Machine* Machine::CurrentOrNull() { return g_current; }

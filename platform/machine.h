@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -64,6 +65,19 @@ class Machine {
   Nanos port_access_cost() const { return port_cost_; }
   void set_port_access_cost(Nanos c) { port_cost_ = c; }
 
+  // The machine's own state of a platform service that is no port device (the keyboard's
+  // queue, the speaker's log, the graphics screen): made on first use, destroyed with the
+  // machine after its devices, newest first. A fresh machine starts with fresh ones.
+  template <class T>
+  T& Part() {
+    for (auto& [tag, part] : parts_)
+      if (tag == &kPartTag<T>) return *static_cast<T*>(part.get());
+    auto made = std::make_shared<T>();
+    T& ref = *made;
+    parts_.emplace_back(&kPartTag<T>, std::move(made));
+    return ref;
+  }
+
   // Device models owned by the machine, destroyed with it in reverse order.
   template <class T>
   T& Own(std::unique_ptr<T> device) {
@@ -84,7 +98,11 @@ class Machine {
   PortClaim pic_claim_;
   InterruptVectors vectors_;
   Cpu cpu_;
+  template <class T>
+  static constexpr char kPartTag = 0;  // one address per type of part
+
   std::vector<std::shared_ptr<void>> owned_;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> parts_;
   std::unique_ptr<ConsoleDevice> console_;
   Nanos port_cost_ = kMicro;
   bool eager_ = false;

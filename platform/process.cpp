@@ -7,9 +7,12 @@
 namespace pc {
 
 namespace {
+// The list outlives everything that registers in it: it is never destroyed, so an owner
+// that unregisters from its own destructor during the static destruction at exit
+// (whatever the order) finds it still there.
 std::map<int, std::function<void()>>& Cleanups() {
-  static std::map<int, std::function<void()>> cleanups;
-  return cleanups;
+  static auto* cleanups = new std::map<int, std::function<void()>>;
+  return *cleanups;
 }
 int g_next_token = 1;
 }  // namespace

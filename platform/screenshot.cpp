@@ -1,14 +1,17 @@
 #include "platform/screenshot.h"
 
 #include "platform/console.h"
+#include "platform/machine.h"
 
 namespace pc {
 
 namespace {
-std::function<bool(const std::string&)>& Taker() {
-  static std::function<bool(const std::string&)> taker;
-  return taker;
-}
+// Who owns the machine's screen now.
+struct ScreenOwner {
+  std::function<bool(const std::string&)> taker;
+};
+
+std::function<bool(const std::string&)>& Taker() { return Machine::Current().Part<ScreenOwner>().taker; }
 }  // namespace
 
 void SetScreenshotTaker(std::function<bool(const std::string& path)> taker) {

@@ -17,10 +17,7 @@ struct SpeakerState {
   Nanos since = 0;
 };
 
-SpeakerState& Sp() {
-  static SpeakerState s;
-  return s;
-}
+SpeakerState& Sp() { return Machine::Current().Part<SpeakerState>(); }
 
 }  // namespace
 

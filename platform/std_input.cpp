@@ -8,16 +8,18 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace pc {
 
 namespace {
 
-// The console line typed so far and not yet read.
-std::string& PendingLine() {
-  static std::string line;
-  return line;
-}
+// The console line typed and not yet read.
+struct ConsoleLine {
+  std::string pending;
+};
+
+std::string& PendingLine() { return Machine::Current().Part<ConsoleLine>().pending; }
 
 constexpr std::size_t kMaxConsoleLine = 127;  // what DOS's console input buffer holds
 

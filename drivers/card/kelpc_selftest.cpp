@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "drivers/card/kelpc.h"
+#include "platform/console.h"
 #include "platform/io.h"
 
 namespace {
@@ -56,8 +57,8 @@ int TestDataRam(int card) {
       }
     }
   }
-  std::fputs("\nData Ram Test: PASSED", stdout);
-  std::fflush(stdout);
+  pc::StdPrintf("%s", "\nData Ram Test: PASSED");
+  pc::StdFlush();
   return 0;
 }
 
@@ -84,8 +85,8 @@ int TestTimingRam(int card) {
       return 1;
     }
   }
-  std::fputs("\nTiming Data Ram Test: PASSED", stdout);
-  std::fflush(stdout);
+  pc::StdPrintf("%s", "\nTiming Data Ram Test: PASSED");
+  pc::StdFlush();
   return 0;
 }
 

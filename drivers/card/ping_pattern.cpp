@@ -115,10 +115,10 @@ int SetVelPing(int beams, const PingTiming& t, TimingImage& image) {
   return 3 * t.BeamDelay;
 }
 
+XdrTestCodeSet XdrTestCodes = kXdrTestCodes;
+
 int SetXdrTestPing(int beams, PingTiming& t, TimingImage& image) {
-  t.Nxmt[0] = -1;
-  t.Nxmt[1] = -2;
-  t.Nxmt[2] = -3;
+  for (int k = 0; k < 3; ++k) t.Nxmt[k] = XdrTestCodes.Nxmt[k];
   return SetAmpPing(beams, t, image);
 }
 

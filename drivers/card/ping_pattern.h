@@ -79,8 +79,20 @@ int SetPulse(int n, TimingImage& image, int q);
 int SetAmpPing(int beams, const PingTiming& t, TimingImage& image);
 // The velocity ping: per lag a pulse pair Lag[k] apart and the strobe pairs.
 int SetVelPing(int beams, const PingTiming& t, TimingImage& image);
-// The transducer-test ping: sets Nxmt to the codes -1, -2, -3 and builds the amplitude
-// ping with the first of them; returns 3 * BeamDelay, a pattern that fits the image.
+// The pulse codes that the transducer-test ping writes into Nxmt, one set per program:
+// the acquisition and diagnostic programs use -1, -2, -3 (7-chip codes); TRIMOUT, the
+// analog-output calibration, selects -5, -6, -7 (3-chip codes) at its start.
+struct XdrTestCodeSet {
+  std::int16_t Nxmt[3];
+};
+constexpr XdrTestCodeSet kXdrTestCodes{{-1, -2, -3}};
+constexpr XdrTestCodeSet kTrimoutXdrTestCodes{{-5, -6, -7}};
+// The set in use; kXdrTestCodes until a program selects another.
+extern XdrTestCodeSet XdrTestCodes;
+
+// The transducer-test ping: sets Nxmt to the codes of XdrTestCodes and builds the
+// amplitude ping with the first of them; returns 3 * BeamDelay, a pattern that fits
+// the image.
 int SetXdrTestPing(int beams, PingTiming& t, TimingImage& image);
 
 // The image length of a load: 3 * BeamDelay + 100 in unsigned 16-bit arithmetic, at

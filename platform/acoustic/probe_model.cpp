@@ -78,7 +78,7 @@ constexpr double kCountsPerLog2 = 6.020599913279624;  // 20 log10(2)
 }  // namespace
 
 ProbeModel::ProbeModel(const WaterSettings& water, kelpc::ProbeKind kind, std::uint64_t seed)
-    : water_(water), kind_(kind), seed_(seed), random_(Mix64(seed ^ 0x57A7E5ull)) {
+    : water_(water), seed_(seed), random_(Mix64(seed ^ 0x57A7E5ull)) {
   const KindData k = DataOf(kind);
   c_ = water.SoundSpeed();
   ram_hz_ = k.ram_hz;

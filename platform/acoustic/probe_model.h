@@ -112,7 +112,6 @@ class ProbeModel final : public kelpc::ProbeSignal {
   kelpc::AcsSample ConvertAt(int beam, std::complex<double> z, bool on, double lo, double hi, double scale) const;
 
   WaterSettings water_;
-  kelpc::ProbeKind kind_;
   std::uint64_t seed_;
   double c_ = 1500, ram_hz_ = 1.25e6, xmt_hz_ = 10e6;
   double xmtrec_ = 0.035, volume_ = 0.05;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -31,6 +32,17 @@ bool ToSeed(std::string_view s, std::uint64_t& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+// `s` in double quotes. Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict)
+// about the string concatenations that start with a literal.
+std::string Quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q.append(s);
+  q += '"';
+  return q;
+}
+
 // splitmix64: a small generator whose sequence depends on the seed alone.
 std::uint64_t NextRandom(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -53,18 +65,36 @@ Das08Signal Das08Signal::Noise(double amplitude, std::uint64_t seed, double offs
 
 Das08Signal Das08Signal::Code(int code) { return Constant(VoltsOf(code)); }
 
+Das08Signal Das08Signal::Codes(std::vector<int> codes) {
+  Das08Signal s(Kind::kCodes, 0, 0, codes.empty() ? 0.0 : VoltsOf(codes[0]), 0);
+  s.codes_ = std::move(codes);
+  return s;
+}
+
 std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string* error) {
   const std::vector<std::string_view> f = SplitFields(text);
   const std::string_view kind = f[0];
   auto fail = [&](const std::string& why) -> std::optional<Das08Signal> {
-    if (error) *error = "signal \"" + std::string(text) + "\": " + why;
+    if (error) *error = std::string("signal ") + Quoted(text) + ": " + why;
     return std::nullopt;
   };
+  if (kind == "codes") {
+    std::vector<int> codes;
+    for (std::size_t i = 1; i < f.size(); ++i) {
+      int c = -1;
+      const auto [end, ec] = std::from_chars(f[i].data(), f[i].data() + f[i].size(), c);
+      if (ec != std::errc() || end != f[i].data() + f[i].size() || c < 0 || c > 4095)
+        return fail("\"" + std::string(f[i]) + "\" is not a code 0 to 4095");
+      codes.push_back(c);
+    }
+    if (codes.empty()) return fail("expected codes:C1[:C2...]");
+    return Codes(std::move(codes));
+  }
   std::vector<double> numbers;
   for (std::size_t i = 1; i < f.size(); ++i) {
     if (kind == "noise" && i == 2) continue;  // the seed, an integer
     double d = 0;
-    if (!ToDouble(f[i], d)) return fail("\"" + std::string(f[i]) + "\" is not a number");
+    if (!ToDouble(f[i], d)) return fail(Quoted(f[i]) + " is not a number");
     numbers.push_back(d);
   }
   const std::size_t args = f.size() - 1;
@@ -85,19 +115,25 @@ std::optional<Das08Signal> Das08Signal::Parse(std::string_view text, std::string
     if (args < 1 || args > 3) return fail("expected noise:AMPLITUDE[:SEED[:OFFSET]]");
     std::uint64_t seed = 1;
     if (args >= 2 && !ToSeed(f[2], seed))
-      return fail("\"" + std::string(f[2]) + "\" is not a seed");
+      return fail(Quoted(f[2]) + " is not a seed");
     return Noise(numbers[0], seed, args == 3 ? numbers[1] : 0.0);
   }
-  return fail("unknown kind (ground, high, low, const, sine, noise)");
+  return fail("unknown kind (ground, high, low, const, sine, noise, codes)");
 }
 
 double Das08Signal::Mean(Nanos t) const {
+  if (kind_ == Kind::kCodes) return VoltsOf(codes_[state_ % codes_.size()]);
   if (kind_ != Kind::kSine) return offset_;
   const double seconds = static_cast<double>(t) / static_cast<double>(kSecond);
   return offset_ + b_ * std::sin(2 * std::numbers::pi * a_ * seconds);
 }
 
 double Das08Signal::Sample(Nanos t) {
+  if (kind_ == Kind::kCodes) {
+    const double v = Mean(t);
+    state_ = (state_ + 1) % codes_.size();
+    return v;
+  }
   if (kind_ != Kind::kNoise) return Mean(t);
   const double unit = static_cast<double>(NextRandom(state_) >> 11) * 0x1.0p-53;  // [0, 1)
   return offset_ + a_ * (2 * unit - 1);

@@ -4,14 +4,18 @@
 //
 // Text form, as the machine description gives it (numbers in volts and hertz):
 //   ground | high | low | const:V | sine:HZ:AMPLITUDE[:OFFSET] | noise:AMPLITUDE[:SEED[:OFFSET]]
+//   | codes:C1[:C2...]
 // `high` and `low` are the rails (+5 V and -5 V); noise is uniform within +-AMPLITUDE
-// around OFFSET, a new value at each conversion, repeatable for a given seed.
+// around OFFSET, a new value at each conversion, repeatable for a given seed; codes
+// gives each conversion the level of the next code of its list (0 to 4095), round and
+// round, so a test can feed a converter exact alternating counts.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -29,6 +33,8 @@ class Das08Signal {
   static Das08Signal Noise(double amplitude, std::uint64_t seed = 1, double offset = 0.0);
   // The constant input that converts to `code` (0 to 4095), at the middle of its step.
   static Das08Signal Code(int code);
+  // Each conversion takes the next code of `codes` (at least one), from the first.
+  static Das08Signal Codes(std::vector<int> codes);
 
   // Parses the text form; on an error sets `error` and returns nothing.
   static std::optional<Das08Signal> Parse(std::string_view text, std::string* error);
@@ -43,7 +49,7 @@ class Das08Signal {
   static double VoltsOf(int code);
 
  private:
-  enum class Kind { kConstant, kSine, kNoise };
+  enum class Kind { kConstant, kSine, kNoise, kCodes };
   Das08Signal(Kind kind, double a, double b, double offset, std::uint64_t seed)
       : kind_(kind), a_(a), b_(b), offset_(offset), state_(seed) {}
 
@@ -51,7 +57,8 @@ class Das08Signal {
   double a_;       // constant: unused; sine: hertz; noise: amplitude
   double b_;       // sine: amplitude
   double offset_;  // the constant level, or the centre of sine and noise
-  std::uint64_t state_;
+  std::uint64_t state_;  // noise: the generator; codes: the index of the next code
+  std::vector<int> codes_;
 };
 
 }  // namespace pc

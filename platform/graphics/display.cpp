@@ -9,6 +9,7 @@
 #include "platform/graphics/graph_state.h"
 #include "platform/graphics/sdl_window.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace pc {
 
@@ -19,10 +20,7 @@ struct DisplayState {
   int key_source = 0;
 };
 
-DisplayState& Ds() {
-  static DisplayState d;
-  return d;
-}
+DisplayState& Ds() { return Machine::Current().Part<DisplayState>(); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/display.h"
 #include "platform/graphics/graph_state.h"
+#include "platform/machine.h"
 #include "platform/screenshot.h"
 
 namespace pc {
@@ -12,15 +13,9 @@ const GraphicsDriverImage kEgaVgaDriver{"EGA/VGA", VGA};
 
 namespace gfx {
 
-State& St() {
-  static State s;
-  return s;
-}
+State& St() { return Machine::Current().Part<State>(); }
 
-Framebuffer& Screen() {
-  static Framebuffer fb;
-  return fb;
-}
+Framebuffer& Screen() { return Machine::Current().Part<Framebuffer>(); }
 
 bool Ready() {
   if (St().open) return true;
@@ -30,12 +25,10 @@ bool Ready() {
 
 namespace {
 
-std::function<bool(const std::string&)> g_previous_taker;
-
 void ScreenshotOnExit() {
-  if (!St().open) return;
-  if (const char* path = std::getenv("PCSIM_SCREENSHOT"); path != nullptr && *path != '\0')
-    WriteScreenPng(path);
+  const char* path = std::getenv("PCSIM_SCREENSHOT");
+  if (path == nullptr || *path == '\0' || Machine::CurrentOrNull() == nullptr || !St().open) return;
+  WriteScreenPng(path);
 }
 
 }  // namespace
@@ -108,12 +101,9 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
   ++s.session;
   s.result = grOk;
 
-  static const bool exit_hook = [] {
-    gfx::Screen();  // built before the hook, so it outlives it
-    return std::atexit(gfx::ScreenshotOnExit) == 0;
-  }();
+  static const bool exit_hook = std::atexit(gfx::ScreenshotOnExit) == 0;
   (void)exit_hook;
-  gfx::g_previous_taker = CurrentScreenshotTaker();
+  s.previous_taker = CurrentScreenshotTaker();
   SetScreenshotTaker([](const std::string& path) { return WriteScreenPng(path); });
   gfx::OpenDisplay();
 }
@@ -124,8 +114,8 @@ void closegraph() {
   if (const char* path = std::getenv("PCSIM_SCREENSHOT"); path != nullptr && *path != '\0')
     WriteScreenPng(path);
   gfx::CloseDisplay();
-  SetScreenshotTaker(std::move(gfx::g_previous_taker));
-  gfx::g_previous_taker = nullptr;
+  SetScreenshotTaker(std::move(s.previous_taker));
+  s.previous_taker = nullptr;
   s.open = false;
   s.bitmap_font.reset();
   s.console_font.reset();

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/graphics/fonts.h"
 #include "platform/graphics/framebuffer.h"
@@ -32,6 +34,7 @@ struct State {
   std::unique_ptr<BitmapFont> bitmap_font;   // 8x8, the default font
   std::unique_ptr<BitmapFont> console_font;  // 8x16 cells of console text
   std::array<std::unique_ptr<StrokeFont>, 3> stroke_fonts;  // by font number
+  std::function<bool(const std::string&)> previous_taker;    // the screenshot's, while open
 };
 
 State& St();

@@ -1,6 +1,7 @@
 #include "platform/graphics/text_console.h"
 
 #include "platform/graphics/graph_state.h"
+#include "platform/machine.h"
 #include "platform/speaker.h"
 
 namespace pc {
@@ -17,23 +18,43 @@ struct Cursor {
 };
 
 Cursor& Cur() {
-  static Cursor c;
+  Cursor& c = Machine::Current().Part<Cursor>();
   // A new graphics start puts the cursor home.
   const unsigned session = gfx::St().session;
   if (c.session != session) c = Cursor{1, 1, c.fg, c.bg, session};
   return c;
 }
 
-void DrawCell(int column, int row, unsigned char ch, int fg, int bg) {
+// Row y (0-15) of a character's cell glyph. Without the 8x16 font the 8x8 glyphs are
+// drawn with every row doubled.
+std::uint8_t GlyphRow(unsigned char ch, int y) {
   const auto& s = gfx::St();
+  return s.console_font && s.console_font->height == kCellHeight ? s.console_font->Row(ch, y)
+                                                                 : s.bitmap_font->Row(ch, y / 2);
+}
+
+// Whether the cell at (x0, y0) shows `ch` in some two colours.
+bool CellShows(int x0, int y0, unsigned char ch) {
+  const auto& fb = gfx::Screen();
+  int colors[2] = {-1, -1};  // background, foreground
+  for (int y = 0; y < kCellHeight; ++y) {
+    const std::uint8_t bits = GlyphRow(ch, y);
+    for (int x = 0; x < kCellWidth; ++x) {
+      int& want = colors[(bits >> (7 - x)) & 1];
+      const int got = fb.At(x0 + x, y0 + y);
+      if (want < 0) want = got;
+      if (want != got) return false;
+    }
+  }
+  return true;
+}
+
+void DrawCell(int column, int row, unsigned char ch, int fg, int bg) {
   auto& fb = gfx::Screen();
   const int x0 = (column - 1) * kCellWidth;
   const int y0 = (row - 1) * kCellHeight;
   for (int y = 0; y < kCellHeight; ++y) {
-    // Without the 8x16 font the 8x8 glyphs are drawn with every row doubled.
-    const std::uint8_t bits = s.console_font && s.console_font->height == kCellHeight
-                                  ? s.console_font->Row(ch, y)
-                                  : s.bitmap_font->Row(ch, y / 2);
+    const std::uint8_t bits = GlyphRow(ch, y);
     for (int x = 0; x < kCellWidth; ++x)
       fb.Set(x0 + x, y0 + y, ((bits >> (7 - x)) & 1) != 0 ? fg : bg);
   }
@@ -87,6 +108,23 @@ int GraphicsTextWhereY() { return Cur().row; }
 void GraphicsTextSetColors(int foreground, int background) {
   Cur().fg = foreground & 0x0F;
   Cur().bg = background & 0x0F;
+}
+
+std::string GraphicsTextRow(int row) {
+  if (!GraphicsTextActive() || row < 1 || row > kGraphicsTextRows) return {};
+  std::string text;
+  for (int column = 1; column <= kGraphicsTextColumns; ++column) {
+    const int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
+    char found = '?';
+    for (int ch = ' '; ch <= '~'; ++ch) {
+      if (CellShows(x0, y0, static_cast<unsigned char>(ch))) {
+        found = static_cast<char>(ch);
+        break;
+      }
+    }
+    text.push_back(found);
+  }
+  return text;
 }
 
 }  // namespace pc

@@ -5,6 +5,8 @@
 // The console owner sends its output here while GraphicsTextActive() is true.
 #pragma once
 
+#include <string>
+
 namespace pc {
 
 constexpr int kGraphicsTextColumns = 80;
@@ -29,5 +31,11 @@ int GraphicsTextWhereX();
 int GraphicsTextWhereY();
 // Colours 0-15 of what is written next (initially 7 on 0).
 void GraphicsTextSetColors(int foreground, int background);
+
+// For tests: row `row` (1 to 30) of the text cells read back from the screen, 80
+// characters: each cell is the character whose glyph its pixels show in two colours,
+// printable ASCII preferred (a cell of one colour reads as a blank), '?' when no glyph
+// fits (graphics drawn over it). Empty when graphics is not open or the row is outside.
+std::string GraphicsTextRow(int row);
 
 }  // namespace pc

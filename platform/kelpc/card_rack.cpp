@@ -62,7 +62,7 @@ std::string InstallKelPcCards(Machine& machine) {
   KelPcRack& rack = machine.Own(std::make_unique<KelPcRack>());
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     KelPcCard& card = machine.Own(std::make_unique<KelPcCard>(machine, rack, wanted[i]));
-    InstallKelDsp(machine, card, waters[i]);
+    if (!wanted[i].dsp_silent) InstallKelDsp(machine, card, waters[i]);
   }
   return "";
 }

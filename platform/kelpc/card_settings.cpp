@@ -80,6 +80,8 @@ std::optional<CardSettings> ParseCardEntry(const DescriptionEntry& entry, std::s
           s.absent = true;
         } else if (kind == "status-busy" && w.size() == 1) {
           s.status_busy = true;
+        } else if (kind == "dsp-silent" && w.size() == 1) {
+          s.dsp_silent = true;
         } else if (kind == "address-line" && w.size() == 2) {
           auto line = Integer(w[1]);
           if (!line || *line < 0 || *line > 15) return fail("address-line takes a line 0 to 15");

@@ -9,6 +9,8 @@
 //   page-bit:B:V        data RAM page bit B (0 or 1) stuck at V
 //   timing-bit:B:V      timing RAM bit B (0-7) of every byte stuck at V
 //   status-busy         status bit 0 stuck at 1 (the DSP never seems to let go)
+//   dsp-silent          the DSP runs no program: it takes and gives back the RAM but
+//                       never finishes a run nor raises data ready
 // seed: power-on contents of both RAMs and the water's randomness (default: from the
 // slot); release: microseconds from the host's request until the DSP lets go of the data
 // RAM (default 3). The entry's water options (temp, sal, flow, ...) are read by
@@ -49,6 +51,7 @@ struct CardSettings {
   StuckBit page_bit;
   StuckBit timing_bit;
   bool status_busy = false;
+  bool dsp_silent = false;
   std::uint64_t seed = 0;
   Nanos ram_release = 3 * kMicro;
 

@@ -4,6 +4,7 @@
 
 #include "platform/io.h"
 #include "platform/machine.h"
+#include "platform/process.h"
 
 namespace pc {
 namespace {
@@ -20,6 +21,22 @@ TEST(MachineFromEnvironment, BuiltInMachineRunsAndExitsCleanly) {
         std::exit(inportb(0x3FD) == 0xFF ? 3 : 0);  // COM1 is there, unconnected
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// An owner made before its first cleanup is registered is destroyed after the cleanup
+// list would be; its unregistering at exit must still find the list.
+TEST(Cleanups, AnOwnerMayUnregisterFromItsDestructorAtExit) {
+  struct Owner {
+    int token = 0;
+    ~Owner() { UnregisterCleanup(token); }
+  };
+  EXPECT_EXIT(
+      {
+        static Owner owner;
+        owner.token = RegisterCleanup([] {});
+        std::exit(5);
+      },
+      ::testing::ExitedWithCode(5), "");
 }
 
 }  // namespace

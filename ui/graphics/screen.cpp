@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/process.h"
 
 std::int16_t ScrMaxX = 0;
@@ -23,8 +24,8 @@ void Initialize_Graphics() {
   GraphMode = static_cast<std::int16_t>(mode);
   const int result = pc::graphresult();
   if (result != pc::grOk) {
-    std::printf(" Graphics System Error: %s\n", pc::grapherrormsg(result));
-    std::fflush(stdout);
+    pc::StdPrintf(" Graphics System Error: %s\n", pc::grapherrormsg(result));
+    pc::StdFlush();
     // What the program opened (the analog board's vector, a serial port) is closed by
     // its registered cleanups before the program ends.
     pc::Exit(1);

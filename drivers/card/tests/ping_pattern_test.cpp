@@ -163,6 +163,35 @@ TEST(PingPattern, TransducerTestSetsTheCodesAndFits) {
   EXPECT_EQ(image.at(300), 0x80);
 }
 
+TEST(PingPattern, TrimoutsTransducerTestUsesTheThreeChipCodes) {
+  PingTiming t;
+  t.BeamDelay = 30;
+  t.FirstSamp[0] = 10;
+  t.Nsamp = 2;
+  t.SampInterval = 3;
+  XdrTestCodes = kTrimoutXdrTestCodes;
+  TimingImage image(TimingImageLength(t.BeamDelay));
+  const bool built = BuildTimingImage(kTransducerTestPing, 2, t, false, image);
+  XdrTestCodes = kXdrTestCodes;
+  ASSERT_TRUE(built);
+  EXPECT_EQ(t.Nxmt[0], -5);
+  EXPECT_EQ(t.Nxmt[1], -6);
+  EXPECT_EQ(t.Nxmt[2], -7);
+  // Each beam's section: the 6 slots of code -5 ("000", transmit without phase), the
+  // beam code from the pulse's end to one interval behind the last strobe.
+  std::map<int, std::uint8_t> want;
+  for (int b = 0; b < 2; ++b) {
+    const int p = 30 * b + 1;
+    const std::uint8_t code = static_cast<std::uint8_t>(b + 1);
+    for (int i = 0; i < 6; ++i) want[p + i] = kSlotTransmit;
+    for (int i = p + 6; i <= p + 16; ++i) want[i] = code;
+    want[p + 10] = kSlotStrobe | code;
+    want[p + 13] = kSlotStrobe | code;
+  }
+  for (int i = 11; i <= 13; ++i) want[i] |= kSlotFirstWindow;  // beam 1 only
+  ExpectImage(image, want);
+}
+
 TEST(PingPattern, PatternsOutsideTheImageAreRefusedWithoutWritingPastIt) {
   struct Case {
     const char* what;

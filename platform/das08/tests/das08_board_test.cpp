@@ -162,6 +162,19 @@ TEST(Das08Board, SignalsFollowMachineTimeAndNoiseRepeatsForItsSeed) {
   EXPECT_EQ(Das08Signal::CodeOf(-7.0), 0);
 }
 
+TEST(Das08Board, CodesSignalGivesEachConversionTheNextCode) {
+  MachineScope scope(testsupport::DescribeMachine("das08 ch3=codes:2047:2048:0"));
+  outportb(kBase + 2, 3);
+  delay(1);
+  const int want[] = {2047, 2048, 0, 2047, 2048};
+  for (int code : want) EXPECT_EQ(Convert(), code);
+  for (const char* bad : {"codes", "codes:4096", "codes:-1", "codes:1.5", "codes:7:x"}) {
+    std::string error;
+    EXPECT_FALSE(Das08Signal::Parse(bad, &error)) << bad;
+    EXPECT_NE(error, "") << bad;
+  }
+}
+
 TEST(Das08Board, RequestsRaiseTheLineOnlyWhileTheInterruptIsEnabled) {
   MachineScope scope(testsupport::DescribeMachine("das08 irq=5"));
   Machine& m = scope.machine();

@@ -128,6 +128,25 @@ TEST_F(GraphicsTest, ConsoleTextFillsOpaqueCellsAndScrolls) {
   EXPECT_EQ(Count(0, 464, 639, 479, 0), 640 * 16);
 }
 
+TEST_F(GraphicsTest, TextCellsReadBackAsTheyWereDrawn) {
+  setfillstyle(SOLID_FILL, 9);
+  bar(0, 0, 639, 15);
+  GraphicsTextGotoXY(1, 1);
+  GraphicsTextSetColors(15, 1);
+  GraphicsTextWrite("Beam1: 42 ~{}");
+  GraphicsTextSetColors(0, 14);
+  GraphicsTextWrite("INV");
+  const std::string row = GraphicsTextRow(1);
+  ASSERT_EQ(row.size(), 80u);
+  EXPECT_EQ(row.substr(0, 16), "Beam1: 42 ~{}INV");
+  EXPECT_EQ(row.substr(16), std::string(64, ' '));  // the bar: one colour, blanks
+  setcolor(4);
+  line(0, 8, 20, 8);  // graphics over three cells: no glyph fits them
+  EXPECT_EQ(GraphicsTextRow(1).substr(0, 4), "???m");
+  EXPECT_EQ(GraphicsTextRow(0), "");
+  EXPECT_EQ(GraphicsTextRow(31), "");
+}
+
 TEST(Speaker, TonesAreLoggedWithTheirMachineTime) {
   MachineScope scope;
   ClearSpeakerLog();

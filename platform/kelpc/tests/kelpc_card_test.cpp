@@ -1,6 +1,7 @@
 // The simulated KelPc card's registers, RAMs, DACs, reset and the DSP seam.
 #include <gtest/gtest.h>
 
+#include "platform/kelpc/firmware_install.h"
 #include "platform/kelpc/tests/card_bench.h"
 #include "test_support/machine.h"
 
@@ -44,6 +45,14 @@ TEST(KelPcDescription, CardEntries) {
     EXPECT_FALSE(ParseCardEntry(*e.First("card"), &error)) << bad;
     EXPECT_EQ(error.rfind("line 1: card: ", 0), 0u) << error;
   }
+}
+
+TEST(KelPcDescription, SilentDspRunsNoProgram) {
+  MachineScope scope(testsupport::DescribeMachine("card 1 fault=dsp-silent\ncard 2\n"));
+  ASSERT_NE(FindKelPcCard(scope.machine(), 1), nullptr);
+  EXPECT_TRUE(FindKelPcCard(scope.machine(), 1)->settings().dsp_silent);
+  EXPECT_EQ(FindKelDsp(scope.machine(), 1), nullptr);
+  EXPECT_NE(FindKelDsp(scope.machine(), 2), nullptr);
 }
 
 TEST(KelPcDescription, InstallsCardsAndLeavesEmptySlotsEmpty) {

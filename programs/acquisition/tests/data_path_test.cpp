@@ -205,9 +205,9 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
   std::size_t next = 0;  // index into sent_
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
-    jexread::JexReader r;
+    jexport::JexReader r;
     ASSERT_TRUE(r.FpJex.Open((dir_.path() / name).string()));
-    ASSERT_EQ(r.ReadJexConf(), jexread::kReadOk);
+    ASSERT_EQ(r.ReadJexConf(), jexport::kReadOk);
     r.GetProbesInFile();
     EXPECT_EQ(std::string(r.JexHdr.SoftVer, 8), std::string("FDQ 4.4\0", 8));
     EXPECT_FLOAT_EQ(r.SoftwareVersion, 4.4f);
@@ -238,7 +238,7 @@ TEST_F(DataPath, SamplesComeBackFromTheFilesFieldByField) {
     }
 
     const std::size_t file_first = next;
-    while (r.ReadJexSample(r.SampleLength) == jexread::kReadOk) {
+    while (r.ReadJexSample(r.SampleLength) == jexport::kReadOk) {
       ASSERT_LT(next, sent_.size()) << "more samples in the files than were recorded";
       const Sent& s = sent_[next];
       EXPECT_EQ(s.file, name) << "sample " << next;

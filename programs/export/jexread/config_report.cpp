@@ -8,13 +8,12 @@
 
 #include "probe/value_lists.h"
 #include "programs/export/jexread/export_common.h"
-#include "util/safe_output_file.h"
 #include "util/datetime.h"
+#include "util/safe_output_file.h"
 
-namespace jexexport {
+namespace jexport {
 namespace {
 
-using jexread::JexReader;
 
 // Formatted text whose line feeds become CR LF.
 class DosText {
@@ -161,7 +160,7 @@ std::string ShowJexUserSetup(const JexReader& r, const ReportFacts& facts) {
 
 namespace {
 
-void PrintHelp(jexcon::Console& con) {
+void PrintHelp(Console& con) {
   con.Print("                          Program: READHDR    (Ver 4.0)");
   con.Print("\n\n  Extracts Configuration and Setup information from an JEX data file ");
   con.Print("\n  and writes them to an ascii file. See JEX User Manual for a detail ");
@@ -177,38 +176,40 @@ void PrintHelp(jexcon::Console& con) {
 
 }  // namespace
 
-int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
-  const int nargs = argc - 1;
-  if (nargs <= 0) {
-    PrintHelp(con);
-    jexcon::WaitForUserToProceed(con);
-    return 0;
+int RunReadHdr(int argc, const char* const* argv, Console& con) {
+  const Parsed<ReportOptions> parsed = ParseReportArgs(argc, argv);
+  switch (parsed.command) {
+    case Command::kHelp:
+      PrintHelp(con);
+      WaitForUserToProceed(con);
+      return 0;
+    case Command::kRefuse:
+      con.Print(parsed.refusal);
+      return EndWithHintLines(con, "READHDR");
+    case Command::kRun: break;
   }
-  if (nargs > 2) {
-    con.Print("\n\n*** INVALID number of parameters ***");
-    return EndWithHintLines(con, "READHDR");
-  }
-  const std::string data_name = std::string(argv[1]) + ".JEX";
-  const std::string report_name = std::string(nargs == 2 ? argv[2] : argv[1]) + ".CTL";
+  return RunReport(parsed.options, con);
+}
 
+int RunReport(const ReportOptions& o, Console& con) {
   JexReader reader;
-  if (!reader.FpJex.Open(HostPath(data_name))) {
-    con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", data_name.c_str());
+  if (!reader.FpJex.Open(HostPath(o.data_name))) {
+    con.Printf("\n\n*** ERROR: Cannot find data file: %s ***", o.data_name.c_str());
     return EndWithHintLines(con, "READHDR");
   }
   SafeOutputFile report(kOutputOptions);
-  if (!report.Create(HostPath(report_name))) {
-    con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", report_name.c_str());
+  if (!report.Create(HostPath(o.report_name))) {
+    con.Printf("\n\n*** ERROR: Cannot create output data file: %s ***", o.report_name.c_str());
     return EndWithHintLines(con, "READHDR");
   }
 
   const int header = reader.ReadJexConf();
-  if (header == jexread::kReadError) {
-    PrintReadError(con, data_name);
+  if (header == kReadError) {
+    PrintReadError(con, o.data_name);
     return EndWithPrompt(con);
   }
-  if (header != jexread::kReadOk) {
-    PrintIncompleteHeader(con, data_name);
+  if (header != kReadOk) {
+    PrintIncompleteHeader(con, o.data_name);
     report.AbandonEmpty();
     return EndWithPrompt(con);
   }
@@ -219,24 +220,24 @@ int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con) {
     return EndWithPrompt(con);
   }
 
-  con.Printf("\n\n Extracting data from JEX file ------> %s", data_name.c_str());
-  con.Printf("\n Writing Conf/Setup  data to file ---> %s", report_name.c_str());
+  con.Printf("\n\n Extracting data from JEX file ------> %s", o.data_name.c_str());
+  con.Printf("\n Writing Conf/Setup  data to file ---> %s", o.report_name.c_str());
   con.Print("\n");
 
   ReportFacts facts;
-  facts.data_name = data_name;
+  facts.data_name = o.data_name;
   facts.BytesInFile = reader.FpJex.SeekToEnd();
   if (facts.BytesInFile < 0) {
-    PrintReadError(con, data_name);
+    PrintReadError(con, o.data_name);
     return EndWithPrompt(con);
   }
   const std::string text = ShowJexUserSetup(reader, facts);
   if (!report.Write(text.data(), text.size()) || !report.Commit()) {
-    PrintWriteError(con, report_name);
+    PrintWriteError(con, o.report_name);
     return EndWithPrompt(con);
   }
   con.Print("\n\n\n<DONE>");
   return 0;
 }
 
-}  // namespace jexexport
+}  // namespace jexport

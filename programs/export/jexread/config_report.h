@@ -11,8 +11,9 @@
 
 #include "programs/export/jexread/console.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "programs/export/jexread/options.h"
 
-namespace jexexport {
+namespace jexport {
 
 // What the report needs beyond the header.
 struct ReportFacts {
@@ -21,11 +22,15 @@ struct ReportFacts {
 };
 
 // The report as DOS text (CR LF between lines, no final line end).
-std::string ShowJexUserSetup(const jexread::JexReader& reader, const ReportFacts& facts);
+std::string ShowJexUserSetup(const JexReader& reader, const ReportFacts& facts);
 
 // One slot's distances to the boundary, as the report writes them after its "%5d".
 std::string BoundaryDistances(const JexCtlType& ctl, std::int8_t probe_type, bool metric);
 
-int RunReadHdr(int argc, const char* const* argv, jexcon::Console& con);
+// The program with its argc/argv: the help screen, a refusal of the command line, or
+// RunReport.
+int RunReadHdr(int argc, const char* const* argv, Console& con);
+// One report as the options say; returns the exit status.
+int RunReport(const ReportOptions& options, Console& con);
 
-}  // namespace jexexport
+}  // namespace jexport

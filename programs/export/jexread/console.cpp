@@ -2,24 +2,17 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/std_input.h"
 
-namespace jexcon {
+namespace jexport {
 namespace {
 
-void WriteStdout(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a console that cannot be written loses its text, nothing else
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void WriteStdout(std::string_view text) { pc::StdWrite(text.data(), text.size()); }
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -30,20 +23,17 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 }  // namespace
 
-Console::Console() : Console(WriteStdout, ::isatty(STDOUT_FILENO) == 1, SteadySeconds) {}
+Console::Console() : Console(WriteStdout, ::isatty(STDOUT_FILENO) == 1, SteadySeconds, pc::StdFlush) {}
 
-Console::Console(Writer writer, bool terminal, Clock clock)
-    : writer_(std::move(writer)), terminal_(terminal), clock_(std::move(clock)) {}
+Console::Console(Writer writer, bool terminal, Clock clock) : Console(std::move(writer), terminal, std::move(clock), [] {}) {}
+
+Console::Console(Writer writer, bool terminal, Clock clock, std::function<void()> flush)
+    : writer_(std::move(writer)), terminal_(terminal), clock_(std::move(clock)), flush_(std::move(flush)) {}
 
 Console::~Console() { Flush(); }
 
 void Console::Emit(std::string_view text) {
   out_.append(text);
-  const auto nl = text.rfind('\n');
-  if (nl == std::string_view::npos)
-    column_ += static_cast<int>(text.size());
-  else
-    column_ = static_cast<int>(text.size() - nl - 1);
   if (out_.size() >= kFlushAt) {
     writer_(out_);
     out_.clear();
@@ -77,9 +67,9 @@ void Console::Printf(const char* format, ...) {
 
 void Console::MarkCounter() {
   if (counter_pending_) DrawCounter();
-  mark_column_ = column_;
   counter_marked_ = true;
   counter_drawn_ = false;
+  drawn_length_ = 0;
 }
 
 void Console::Redraw() {
@@ -96,18 +86,16 @@ void Console::Redraw() {
 
 void Console::DrawCounter() {
   counter_pending_ = false;
-  char text[32];
-  const int n = std::snprintf(text, sizeof text, " %lld", static_cast<long long>(counter_));
-  if (terminal_ && counter_marked_) {
-    // Back to the start of the line, then forward to the mark: the line never scrolls
-    // between the mark and the counter, so the row is the current one.
-    char move[24];
-    int m = std::snprintf(move, sizeof move, "\r");
-    if (mark_column_ > 0) m = std::snprintf(move, sizeof move, "\r\x1b[%dC", mark_column_);
-    out_.append(move, static_cast<std::size_t>(m));
-    column_ = mark_column_;
+  char text[48];
+  int n = std::snprintf(text, sizeof text, " %lld", static_cast<long long>(counter_));
+  if (terminal_ && counter_marked_ && drawn_length_ > 0) {
+    // Back over the value shown (the line has not moved since); a shorter value, which
+    // the exporters never give, is padded to cover it whole.
+    out_.append(drawn_length_, '\b');
+    while (static_cast<std::size_t>(n) < drawn_length_) text[n++] = ' ';
   }
   counter_drawn_ = true;
+  drawn_length_ = static_cast<std::size_t>(n);
   Emit(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
@@ -117,6 +105,7 @@ void Console::Flush() {
     writer_(out_);
     out_.clear();
   }
+  flush_();
 }
 
 void WaitForUserToProceed(Console& console) {
@@ -126,4 +115,4 @@ void WaitForUserToProceed(Console& console) {
   (void)pc::ReadStandardInputChar();
 }
 
-}  // namespace jexcon
+}  // namespace jexport

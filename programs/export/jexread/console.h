@@ -1,12 +1,14 @@
 // The exporters' console: formatted text to the standard output, an in-place progress
-// counter, and the programs' own prompt. All console text goes through one Console so
-// that it knows the cursor's column.
+// counter, and the programs' own prompt. All console text goes through one Console, which
+// hands it to the platform's standard output (pc::StdWrite): a pipe or a file gets the
+// bytes unchanged, a terminal gets PC characters as it shows them (0xF8 as a degree sign).
 //
 // The counter stands where MarkCounter left the cursor; each UpdateCounter puts " %ld" of
 // its value there. Updates are coalesced: a terminal is redrawn at most kRedrawsPerSecond
-// times a second, and any other output (a pipe, a file) gets the counter once, at its
-// final value, when the next text is printed or the console is flushed. Either way the
-// text on the screen at the end is what drawing every update would have left.
+// times a second (backspaces over the previous value, as a teletype redraws), and any
+// other output gets the counter once, at its final value, when the next
+// text is printed or the console is flushed. Either way the text on the screen at the
+// end is what drawing every update would have left.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace jexcon {
+namespace jexport {
 
 class Console {
  public:
@@ -23,10 +25,12 @@ class Console {
 
   static constexpr int kRedrawsPerSecond = 25;
 
-  // The standard output; a terminal when isatty says so.
+  // The platform's standard output; a terminal when isatty says so.
   Console();
   // For tests: bytes go to `writer`, `terminal` selects the redrawing, `clock` paces it.
   Console(Writer writer, bool terminal, Clock clock);
+  // The same with `flush` run at every Flush (the platform's StdFlush).
+  Console(Writer writer, bool terminal, Clock clock, std::function<void()> flush);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -43,7 +47,7 @@ class Console {
     if (terminal_) Redraw();
   }
 
-  // Draws a pending counter and hands everything to the writer.
+  // Draws a pending counter, hands everything to the writer and the writer's output on.
   void Flush();
 
  private:
@@ -54,13 +58,13 @@ class Console {
   Writer writer_;
   bool terminal_;
   Clock clock_;
+  std::function<void()> flush_;
   std::string out_;
-  int column_ = 0;  // characters since the last line feed
-  int mark_column_ = 0;
-  bool counter_marked_ = false;
+  bool counter_marked_ = false;  // nothing was printed since the mark
   bool counter_pending_ = false;
   std::int64_t counter_ = 0;
   bool counter_drawn_ = false;
+  std::size_t drawn_length_ = 0;  // of the counter's text on the screen
   double last_draw_ = 0;
 };
 
@@ -70,4 +74,4 @@ class Console {
 // at once).
 void WaitForUserToProceed(Console& console);
 
-}  // namespace jexcon
+}  // namespace jexport

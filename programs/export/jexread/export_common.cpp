@@ -4,48 +4,42 @@
 
 #include "platform/dos_path.h"
 
-namespace jexexport {
+namespace jexport {
 
-int EndWithHintLines(jexcon::Console& con, const char* program) {
+int EndWithHintLines(Console& con, const char* program) {
   con.Printf("\n\n Type %s, then press ENTER, to get information on how", program);
   con.Print("\n to use this program");
-  jexcon::WaitForUserToProceed(con);
+  WaitForUserToProceed(con);
   return 1;
 }
 
-int EndWithPrompt(jexcon::Console& con) {
-  jexcon::WaitForUserToProceed(con);
+int EndWithPrompt(Console& con) {
+  WaitForUserToProceed(con);
   return 1;
 }
 
 std::string HostPath(const std::string& dos_name) { return pc::ResolveDosPath(dos_name); }
 
-bool SamplingRateUsable(const jexread::JexReader& reader) {
+bool SamplingRateUsable(const JexReader& reader) {
   const float sr = reader.UserSetup.SR;
   return sr > 0.0f && std::isfinite(sr);
 }
 
-void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader) {
+void PrintBadSamplingRate(Console& con, const JexReader& reader) {
   con.Printf("\n\n*** ERROR: Data File has an invalid Sampling Rate: %g Hz ***",
              static_cast<double>(reader.UserSetup.SR));
 }
 
-void PrintReadError(jexcon::Console& con, const std::string& data_name) {
+void PrintReadError(Console& con, const std::string& data_name) {
   con.Printf("\n\n*** ERROR: Cannot read data file: %s ***", data_name.c_str());
 }
 
-void PrintIncompleteHeader(jexcon::Console& con, const std::string& data_name) {
+void PrintIncompleteHeader(Console& con, const std::string& data_name) {
   con.Printf("\n\n*** ERROR: Data file header is incomplete: %s ***", data_name.c_str());
 }
 
-void PrintWriteError(jexcon::Console& con, const std::string& output_name) {
+void PrintWriteError(Console& con, const std::string& output_name) {
   con.Printf("\n\n*** ERROR: Cannot write output data file: %s ***", output_name.c_str());
 }
 
-std::string UpperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace jexexport
+}  // namespace jexport

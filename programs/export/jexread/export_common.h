@@ -9,13 +9,13 @@
 #include "programs/export/jexread/jex_reader.h"
 #include "util/safe_output_file.h"
 
-namespace jexexport {
+namespace jexport {
 
 // "\n\n Type <NAME>, then press ENTER, to get information on how", "\n to use this
 // program", the prompt; returns 1, the exit status that follows them.
-int EndWithHintLines(jexcon::Console& con, const char* program);
+int EndWithHintLines(Console& con, const char* program);
 // Prompts and returns 1 (an error after which no hint lines follow).
-int EndWithPrompt(jexcon::Console& con);
+int EndWithPrompt(Console& con);
 
 // Where a name given as DOS names are (perhaps in another case, with backslashes or a
 // drive) lies on the host.
@@ -24,19 +24,16 @@ std::string HostPath(const std::string& dos_name);
 // A header whose sampling rate is 0, negative or not finite gives no usable time step
 // (times that are not numbers, or negative times and lengths); such files are refused
 // with this message.
-bool SamplingRateUsable(const jexread::JexReader& reader);
-void PrintBadSamplingRate(jexcon::Console& con, const jexread::JexReader& reader);
+bool SamplingRateUsable(const JexReader& reader);
+void PrintBadSamplingRate(Console& con, const JexReader& reader);
 
-void PrintReadError(jexcon::Console& con, const std::string& data_name);
+void PrintReadError(Console& con, const std::string& data_name);
 // A file that ends inside its header (empty, or a copy cut short): an error, not an
 // export of no samples.
-void PrintIncompleteHeader(jexcon::Console& con, const std::string& data_name);
-void PrintWriteError(jexcon::Console& con, const std::string& output_name);
+void PrintIncompleteHeader(Console& con, const std::string& data_name);
+void PrintWriteError(Console& con, const std::string& output_name);
 
 // The output files: a large buffer, no flush to the disk (a table is rewritten at will).
 inline constexpr SafeOutputFile::Options kOutputOptions{.sync = false, .buffer_bytes = 1 << 20};
 
-// Upper-cases ASCII letters.
-std::string UpperCase(std::string s);
-
-}  // namespace jexexport
+}  // namespace jexport

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace jexfmt {
+namespace jexport {
 namespace {
 
 constexpr detail::Decimal4Tables MakeDecimal4() {
@@ -107,4 +107,4 @@ char* PutInt(char* out, std::int64_t v, int width) {
   return out + len;
 }
 
-}  // namespace jexfmt
+}  // namespace jexport

@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/byte_order.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace jexfmt {
+namespace jexport {
 
 constexpr int kMaxFixedChars = 400;  // "%*.*f" of any double with width and precision <= 40
 
@@ -352,9 +354,9 @@ class FloatProductColumn {
       }
     }
 #endif
-    out = Put(out, LoadFloat(p));
-    out = Put(out, LoadFloat(p + 4));
-    return Put(out, LoadFloat(p + 8));
+    out = Put(out, GetLeF32(p));
+    out = Put(out, GetLeF32(p + 4));
+    return Put(out, GetLeF32(p + 8));
   }
 
   char* Put(char* out, float f) const {
@@ -373,13 +375,6 @@ class FloatProductColumn {
   }
 
  private:
-  static float LoadFloat(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    return std::bit_cast<float>(v);
-  }
-
   // Values that are large, near a tie, NaN or infinite: the general path.
   [[gnu::noinline]] char* Other(char* out, float f) const {
     return PutFixedT<Width, Prec>(out, static_cast<double>(f) * factor_);
@@ -471,4 +466,4 @@ class SmallTextTable {
   std::uint64_t entries_[256] = {};
 };
 
-}  // namespace jexfmt
+}  // namespace jexport

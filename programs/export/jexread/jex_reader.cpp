@@ -4,7 +4,7 @@
 
 #include "util/byte_order.h"
 
-namespace jexread {
+namespace jexport {
 
 int JexReader::ReadJexConf() {
   ConfLength = 0;
@@ -79,4 +79,4 @@ void JexReader::GetProbesInFile() {
     if (SlotPresent(slot)) ProbesInFile[NprobesInFile++] = static_cast<std::int16_t>(slot);
 }
 
-}  // namespace jexread
+}  // namespace jexport

@@ -16,7 +16,7 @@
 #include "probe/setup_records.h"
 #include "programs/export/jexread/jex_stream.h"
 
-namespace jexread {
+namespace jexport {
 
 constexpr int kSlots = kJexSlots;
 constexpr int kMaxSampleBytes = kMaxJexRecordBytes;
@@ -77,4 +77,4 @@ struct JexReader {
   }
 };
 
-}  // namespace jexread
+}  // namespace jexport

@@ -7,7 +7,7 @@
 
 #include "util/regular_file.h"
 
-namespace jexread {
+namespace jexport {
 
 JexStream::~JexStream() {
   Close();
@@ -88,4 +88,4 @@ std::int64_t JexStream::SeekToEnd() {
   return static_cast<std::int64_t>(end);
 }
 
-}  // namespace jexread
+}  // namespace jexport

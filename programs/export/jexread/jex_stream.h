@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace jexread {
+namespace jexport {
 
 class JexStream {
  public:
@@ -47,4 +47,4 @@ class JexStream {
   bool error_ = false;
 };
 
-}  // namespace jexread
+}  // namespace jexport

@@ -11,12 +11,16 @@
 #pragma once
 
 #include "programs/export/jexread/console.h"
+#include "programs/export/jexread/members.h"
+#include "programs/export/jexread/options.h"
 
-namespace jexexport {
+namespace jexport {
 
-enum class Member { kReadAux, kReadSig, kReadSpd, kReadEcho, kReadAnlg, kReadQual };
+// Runs one member with the program's argc/argv (argv[0] is the program's own name):
+// the help screen, a refusal of the command line, or RunSampleExport.
+int RunSampleExporter(Member member, int argc, const char* const* argv, Console& con);
 
-// Runs one member with the program's argc/argv (argv[0] is the program's own name).
-int RunSampleExporter(Member member, int argc, const char* const* argv, jexcon::Console& con);
+// One export as the options say; returns the exit status.
+int RunSampleExport(const ExportOptions& options, Console& con);
 
-}  // namespace jexexport
+}  // namespace jexport

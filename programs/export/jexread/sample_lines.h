@@ -11,8 +11,9 @@
 
 #include "programs/export/jexread/fixed_format.h"
 #include "programs/export/jexread/jex_reader.h"
+#include "util/byte_order.h"
 
-namespace jexlines {
+namespace jexport {
 
 // Room one line may take: eight groups of values far wider than their fields.
 constexpr std::size_t kMaxLineBytes = 4096;
@@ -22,21 +23,6 @@ struct Selection {
   int count = 0;
   int index[8] = {};
 };
-
-// Little-endian fields of a record, each read with one load.
-inline std::uint16_t Le16(const std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::big) v = static_cast<std::uint16_t>(v << 8 | v >> 8);
-  return v;
-}
-inline std::int16_t LeI16(const std::uint8_t* p) { return static_cast<std::int16_t>(Le16(p)); }
-inline float LeF32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return std::bit_cast<float>(v);
-}
 
 // "%2d" of a slot or channel number 0 to 7.
 inline char* PutLabel(char* p, int index) {
@@ -48,7 +34,7 @@ inline char* PutLabel(char* p, int index) {
 // READSPD: the slot and its three velocities, "%10.4f" of XYZVel times VelScaleFact.
 class VelocityGroups {
  public:
-  VelocityGroups(const jexread::JexReader& r, const Selection& s, float vel_scale_fact) : column_(vel_scale_fact) {
+  VelocityGroups(const JexReader& r, const Selection& s, float vel_scale_fact) : column_(vel_scale_fact) {
     count_ = s.count;
     for (int k = 0; k < count_; ++k) {
       slot_[k] = s.index[k];
@@ -64,7 +50,7 @@ class VelocityGroups {
   }
 
  private:
-  jexfmt::FloatProductColumn<10, 4> column_;
+  FloatProductColumn<10, 4> column_;
   int count_;
   int slot_[8];
   int at_[8];
@@ -76,14 +62,14 @@ class VelocityGroups {
 class ByteGroups {
  public:
   // Each byte printed with "%4u".
-  ByteGroups(const jexread::JexReader& r, const Selection& s, int field) {
+  ByteGroups(const JexReader& r, const Selection& s, int field) {
     Init(r, s, field);
     Fill(tables_[0], [](int b) { return static_cast<unsigned>(b); });
     table_count_ = 1;
   }
   // The signal-to-noise ratios of READSIG: (Amp - NoiseLevel) * 0.43 truncated, or 0
   // where the amplitude is not above the slot's noise level, with "%4u".
-  static ByteGroups SignalToNoise(const jexread::JexReader& r, const Selection& s) {
+  static ByteGroups SignalToNoise(const JexReader& r, const Selection& s) {
     ByteGroups g;
     g.Init(r, s, jexdat::kAmp);
     int noise_of[8 * 3];
@@ -118,7 +104,7 @@ class ByteGroups {
 
  private:
   ByteGroups() = default;
-  void Init(const jexread::JexReader& r, const Selection& s, int field) {
+  void Init(const JexReader& r, const Selection& s, int field) {
     count_ = s.count;
     for (int k = 0; k < count_; ++k) {
       slot_[k] = s.index[k];
@@ -126,10 +112,10 @@ class ByteGroups {
     }
   }
   template <class Value>
-  static void Fill(jexfmt::SmallTextTable& table, Value value) {
+  static void Fill(SmallTextTable& table, Value value) {
     for (int b = 0; b < 256; ++b) {
       char text[24];
-      const char* end = jexfmt::PutUnsignedT<4>(text, value(b));
+      const char* end = PutUnsignedT<4>(text, value(b));
       table.Set(b, text, static_cast<int>(end - text));  // at most 5 characters: 14201
     }
   }
@@ -139,7 +125,7 @@ class ByteGroups {
   int at_[8] = {};
   std::uint8_t which_[8][3] = {};  // the table of each group's beam
   int table_count_ = 0;
-  jexfmt::SmallTextTable tables_[8 * 3];
+  SmallTextTable tables_[8 * 3];
 };
 
 // READAUX: the slot, then Heading, Pitch and Roll x 0.1 with "%8.1f" when the records
@@ -147,7 +133,7 @@ class ByteGroups {
 // PressOffset with "%9.3f" when they carry sensor blocks.
 class AuxGroups {
  public:
-  AuxGroups(const jexread::JexReader& r, const Selection& s)
+  AuxGroups(const JexReader& r, const Selection& s)
       : comp_(r.RecordCompDat != 0),
         sensor_(r.RecordSensorDat != 0),
         press_scale_(static_cast<double>(r.PressScale)),
@@ -164,15 +150,15 @@ class AuxGroups {
       p = PutLabel(p, slot_[k]);
       if (comp_) {
         const std::uint8_t* c = rec + comp_at_[k];
-        p = jexfmt::PutFixedT<8, 1>(p, LeI16(c) * 0.1);
-        p = jexfmt::PutFixedT<8, 1>(p, LeI16(c + 2) * 0.1);
-        p = jexfmt::PutFixedT<8, 1>(p, LeI16(c + 4) * 0.1);
+        p = PutFixedT<8, 1>(p, GetLeI16(c) * 0.1);
+        p = PutFixedT<8, 1>(p, GetLeI16(c + 2) * 0.1);
+        p = PutFixedT<8, 1>(p, GetLeI16(c + 4) * 0.1);
       }
       if (sensor_) {
         const std::uint8_t* t = rec + sensor_at_[k];
-        p = jexfmt::PutFixedT<7, 2>(p, LeI16(t) * 0.01);
-        const double press = static_cast<double>(LeF32(t + 2)) * press_scale_ + press_offset_;
-        p = jexfmt::PutFixedT<9, 3>(p, press);
+        p = PutFixedT<7, 2>(p, GetLeI16(t) * 0.01);
+        const double press = static_cast<double>(GetLeF32(t + 2)) * press_scale_ + press_offset_;
+        p = PutFixedT<9, 3>(p, press);
       }
     }
     return p;
@@ -192,7 +178,7 @@ class AuxGroups {
 // READANLG: the channel and its analog word with "%6u".
 class AnalogGroups {
  public:
-  AnalogGroups(const jexread::JexReader& r, const Selection& s) {
+  AnalogGroups(const JexReader& r, const Selection& s) {
     count_ = s.count;
     for (int k = 0; k < count_; ++k) {
       channel_[k] = s.index[k];
@@ -202,7 +188,7 @@ class AnalogGroups {
   [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec) const {
     for (int k = 0; k < count_; ++k) {
       p = PutLabel(p, channel_[k]);
-      p = jexfmt::PutUnsignedT<6>(p, Le16(rec + at_[k]));
+      p = PutUnsignedT<6>(p, GetLe16(rec + at_[k]));
     }
     return p;
   }
@@ -217,20 +203,20 @@ class AnalogGroups {
 // counter, then the groups.
 class LineFrame {
  public:
-  explicit LineFrame(const jexread::JexReader& r) : event_at_(r.Layout.EventCounter) {}
+  explicit LineFrame(const JexReader& r) : event_at_(r.Layout.EventCounter) {}
 
   template <class Groups>
   [[gnu::always_inline]] char* Put(char* p, const std::uint8_t* rec, double time, const Groups& groups) {
     p[0] = '\r';
     p[1] = '\n';
     p = time_.Put(p + 2, time);
-    p = jexfmt::PutUnsignedT<4>(p, Le16(rec + event_at_));
+    p = PutUnsignedT<4>(p, GetLe16(rec + event_at_));
     return groups.Put(p, rec);
   }
 
  private:
   int event_at_;
-  jexfmt::SteadyFixedColumn<12, 3> time_;
+  SteadyFixedColumn<12, 3> time_;
 };
 
-}  // namespace jexlines
+}  // namespace jexport

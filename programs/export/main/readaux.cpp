@@ -2,8 +2,8 @@
 #include "programs/export/jexread/sample_export.h"
 
 int main(int argc, char** argv) {
-  jexcon::Console con;
-  const int status = jexexport::RunSampleExporter(jexexport::Member::kReadAux, argc, argv, con);
+  jexport::Console con;
+  const int status = jexport::RunSampleExporter(jexport::Member::kReadAux, argc, argv, con);
   con.Flush();
   return status;
 }

@@ -2,8 +2,8 @@
 #include "programs/export/jexread/config_report.h"
 
 int main(int argc, char** argv) {
-  jexcon::Console con;
-  const int status = jexexport::RunReadHdr(argc, argv, con);
+  jexport::Console con;
+  const int status = jexport::RunReadHdr(argc, argv, con);
   con.Flush();
   return status;
 }

@@ -55,18 +55,18 @@ TEST(BoundaryDistances, DistanceClassesAndUndefinedCases) {
       {Ctl(0, 4, 0.01f, 0.0f, 0.2f), 10, false, "          7.87 in      Not Computed     "},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(jexexport::BoundaryDistances(c.ctl, c.type, c.metric), c.text) << int{c.type};
+    EXPECT_EQ(jexport::BoundaryDistances(c.ctl, c.type, c.metric), c.text) << int{c.type};
 }
 
 // The report of a header built from `h`, for a file of `bytes` bytes.
 std::string Report(const Header& h, std::int64_t bytes) {
   fixture::TempDir dir;
   fixture::WriteFile(dir / "T.JEX", fixture::HeaderBytes(h));
-  jexread::JexReader r;
+  jexport::JexReader r;
   EXPECT_TRUE(r.FpJex.Open(dir / "T.JEX"));
-  EXPECT_EQ(r.ReadJexConf(), jexread::kReadOk);
+  EXPECT_EQ(r.ReadJexConf(), jexport::kReadOk);
   r.GetProbesInFile();
-  return jexexport::ShowJexUserSetup(r, {"T.JEX", bytes});
+  return jexport::ShowJexUserSetup(r, {"T.JEX", bytes});
 }
 
 TEST(ShowJexUserSetup, VersionThresholdsOfTheAnalogAndCoordinateLines) {

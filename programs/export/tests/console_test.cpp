@@ -15,7 +15,7 @@ struct Captured {
 TEST(Console, OutputThatIsNoTerminalGetsTheCounterOnceAtItsFinalValue) {
   Captured cap;
   {
-    jexcon::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, false,
+    jexport::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, false,
                         [] { return 0.0; });
     con.Print("\nExtracting Sample:");
     con.MarkCounter();
@@ -29,7 +29,7 @@ TEST(Console, OutputThatIsNoTerminalGetsTheCounterOnceAtItsFinalValue) {
 TEST(Console, TerminalRedrawsInPlaceAtMostTwentyFiveTimesASecond) {
   Captured cap;
   double now = 0;
-  jexcon::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, true,
+  jexport::Console con([&](std::string_view s) { cap.text += s; ++cap.writes; }, true,
                       [&] { return now; });
   con.Print("\nab");
   con.Print("\nExtracting Sample:");
@@ -40,26 +40,33 @@ TEST(Console, TerminalRedrawsInPlaceAtMostTwentyFiveTimesASecond) {
     con.UpdateCounter(i);
   }
   con.Flush();
-  const std::string move = "\r\x1b[18C";
+  // Each redraw goes back over the value shown.
   int redraws = 0;
-  for (std::size_t p = cap.text.find(move); p != std::string::npos; p = cap.text.find(move, p + 1))
-    ++redraws;
+  for (std::size_t p = 1; p < cap.text.size(); ++p) redraws += cap.text[p] == '\b' && cap.text[p - 1] != '\b';
   EXPECT_GE(redraws, 2);
-  EXPECT_LE(redraws, jexcon::Console::kRedrawsPerSecond + 2);
-  EXPECT_EQ(cap.text.substr(0, 21), "\nab\nExtracting Sample");
-  EXPECT_EQ(cap.text.substr(cap.text.size() - move.size() - 8), move + " 1000000");
+  EXPECT_LE(redraws, jexport::Console::kRedrawsPerSecond + 2);
+  EXPECT_EQ(cap.text.substr(0, 23), "\nab\nExtracting Sample: ");
+  EXPECT_EQ(cap.text.substr(cap.text.size() - 9), "\b 1000000");
+  EXPECT_LT(cap.writes, 40) << "one write per redraw";
 }
 
 TEST(Console, TextAfterTheCounterFollowsItsFinalValue) {
   Captured cap;
-  jexcon::Console con([&](std::string_view s) { cap.text += s; }, true, [] { return 0.0; });
+  jexport::Console con([&](std::string_view s) { cap.text += s; }, true, [] { return 0.0; });
   con.Print("X:");
   con.MarkCounter();
   con.UpdateCounter(1);
   con.UpdateCounter(2);
   con.Print("\nend");
   con.Flush();
-  EXPECT_EQ(cap.text, "X:\r\x1b[2C 1\r\x1b[2C 2\nend");
+  EXPECT_EQ(cap.text, "X: 1\b\b 2\nend");
+  // A shorter value (which the exporters never show) still covers the longer one.
+  cap.text.clear();
+  con.MarkCounter();
+  con.UpdateCounter(100);
+  con.UpdateCounter(7);
+  con.Flush();
+  EXPECT_EQ(cap.text, " 100\b\b\b\b 7  ");
 }
 
 }  // namespace

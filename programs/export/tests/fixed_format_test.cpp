@@ -13,12 +13,12 @@
 namespace {
 
 std::string Fast(double v, int width, int prec) {
-  char buf[jexfmt::kMaxFixedChars];
-  return std::string(buf, jexfmt::PutFixed(buf, v, width, prec));
+  char buf[jexport::kMaxFixedChars];
+  return std::string(buf, jexport::PutFixed(buf, v, width, prec));
 }
 
 std::string Printf(double v, int width, int prec) {
-  char buf[jexfmt::kMaxFixedChars];
+  char buf[jexport::kMaxFixedChars];
   std::snprintf(buf, sizeof buf, "%*.*f", width, prec, v);
   return buf;
 }
@@ -44,8 +44,8 @@ TEST(FixedFormat, MatchesPrintfOnRandomValuesOfEveryMagnitude) {
 // The compile-time forms of the tables' columns.
 template <int W, int P>
 std::string FastT(double v) {
-  char buf[jexfmt::kMaxFixedChars];
-  return std::string(buf, jexfmt::PutFixedT<W, P>(buf, v));
+  char buf[jexport::kMaxFixedChars];
+  return std::string(buf, jexport::PutFixedT<W, P>(buf, v));
 }
 
 void ExpectColumnsMatch(double v) {
@@ -81,9 +81,9 @@ TEST(FixedFormat, UnsignedColumnTemplatesMatchPrintf) {
   for (std::uint32_t v = 0; v < 200000; v = v < 1100 ? v + 1 : v * 3 / 2) {
     char a[32], b[32];
     std::snprintf(b, sizeof b, "%4u%2u%6u", v, v, v);
-    char* p = jexfmt::PutUnsignedT<4>(a, v);
-    p = jexfmt::PutUnsignedT<2>(p, v);
-    p = jexfmt::PutUnsignedT<6>(p, v);
+    char* p = jexport::PutUnsignedT<4>(a, v);
+    p = jexport::PutUnsignedT<2>(p, v);
+    p = jexport::PutUnsignedT<6>(p, v);
     ASSERT_EQ(std::string(a, p), b) << v;
   }
 }
@@ -124,8 +124,8 @@ TEST(FixedFormat, ColumnTemplatesRoundExactTiesAsPrintfDoes) {
   }
 }
 
-std::string Product(jexfmt::FloatProductColumn<10, 4>& column, float f) {
-  char buf[jexfmt::kMaxFixedChars];
+std::string Product(jexport::FloatProductColumn<10, 4>& column, float f) {
+  char buf[jexport::kMaxFixedChars];
   return std::string(buf, column.Put(buf, f));
 }
 
@@ -137,7 +137,7 @@ TEST(FloatProductColumn, MatchesPrintfOfTheDoubleProduct) {
   std::uniform_int_distribution<std::uint32_t> bits;
   std::uniform_real_distribution<float> typical(-3.0f, 3.0f);
   for (const float factor : factors) {
-    jexfmt::FloatProductColumn<10, 4> column(factor);
+    jexport::FloatProductColumn<10, 4> column(factor);
     auto check = [&](float f) {
       ASSERT_EQ(Product(column, f), Printf(static_cast<double>(f) * static_cast<double>(factor), 10, 4))
           << f << " * " << factor;
@@ -169,7 +169,7 @@ TEST(FloatProductColumn, ThreeAtOnceAsOneByOne) {
   std::uniform_int_distribution<std::uint32_t> bits;
   std::uniform_real_distribution<float> typical(-300.0f, 300.0f);
   for (const float factor : {100.0f, 3.28084f}) {
-    jexfmt::FloatProductColumn<10, 4> column(factor);
+    jexport::FloatProductColumn<10, 4> column(factor);
     for (int i = 0; i < 20000; ++i) {
       // Three values of mixed kinds (now and then one on a tie or not finite), then
       // four bytes of whatever follows them in the record.
@@ -191,7 +191,7 @@ TEST(FloatProductColumn, ThreeAtOnceAsOneByOne) {
         std::memcpy(&f, rec + 4 * k, 4);
         want += Printf(static_cast<double>(f) * static_cast<double>(factor), 10, 4);
       }
-      char buf[3 * jexfmt::kMaxFixedChars];
+      char buf[3 * jexport::kMaxFixedChars];
       ASSERT_EQ(std::string(buf, column.Put3(buf, rec)), want);
     }
   }
@@ -199,10 +199,10 @@ TEST(FloatProductColumn, ThreeAtOnceAsOneByOne) {
 
 template <int W, int P>
 void ExpectSteadyColumnMatches(double first, double step, int lines) {
-  jexfmt::SteadyFixedColumn<W, P> column;
+  jexport::SteadyFixedColumn<W, P> column;
   double v = first;
   for (int i = 0; i < lines; ++i, v += step) {
-    char buf[jexfmt::kMaxFixedChars];
+    char buf[jexport::kMaxFixedChars];
     ASSERT_EQ(std::string(buf, column.Put(buf, v)), Printf(v, W, P)) << v << " step " << step;
   }
 }
@@ -220,18 +220,18 @@ TEST(SteadyFixedColumn, AccumulatedTimesMatchPrintf) {
     }
   }
   // Jumps back and forth, signs, ties and the edges of the kept whole part.
-  jexfmt::SteadyFixedColumn<12, 3> column;
+  jexport::SteadyFixedColumn<12, 3> column;
   const double inf = std::numeric_limits<double>::infinity();
   for (const double v : {0.0, -0.0, 0.0005, 0.0625, 1.0625, -1.0625, 2.0625, 2.0625, 1e-300, -1e-300, 9999998.9995,
                          9999998.9994, 9999999.0, 9999999.5, 1e9, 12.9995, 13.0, 12.9995, 0.9999999, inf, -inf,
                          std::nan(""), 5.5, 5.4995, 5.0005}) {
-    char buf[jexfmt::kMaxFixedChars];
+    char buf[jexport::kMaxFixedChars];
     ASSERT_EQ(std::string(buf, column.Put(buf, v)), Printf(v, 12, 3)) << v;
   }
 }
 
 TEST(SmallTextTable, EntriesOfEveryLength) {
-  jexfmt::SmallTextTable table;
+  jexport::SmallTextTable table;
   const char* texts[] = {"", "1", "12", "   7", "14201", "abcdef", "abcdefg"};
   for (int i = 0; i < 7; ++i) table.Set(i, texts[i], static_cast<int>(std::strlen(texts[i])));
   char buf[64];
@@ -256,7 +256,7 @@ TEST(FixedFormat, IntegersMatchPrintf) {
     for (const int w : {0, 2, 4, 6}) {
       char a[32], b[32];
       std::snprintf(b, sizeof b, "%*u", w, v);
-      EXPECT_EQ(std::string(a, jexfmt::PutUnsigned(a, v, w)), b);
+      EXPECT_EQ(std::string(a, jexport::PutUnsigned(a, v, w)), b);
     }
   }
   const std::int64_t ivals[] = {0, 7, -1, -32768, 2147483647, INT64_MIN, INT64_MAX};
@@ -264,7 +264,7 @@ TEST(FixedFormat, IntegersMatchPrintf) {
     for (const int w : {0, 2, 5, 10}) {
       char a[32], b[32];
       std::snprintf(b, sizeof b, "%*lld", w, static_cast<long long>(v));
-      EXPECT_EQ(std::string(a, jexfmt::PutInt(a, v, w)), b);
+      EXPECT_EQ(std::string(a, jexport::PutInt(a, v, w)), b);
     }
   }
 }

@@ -11,7 +11,7 @@ namespace {
 
 using fixture::Header;
 using fixture::Record;
-using jexread::JexReader;
+using jexport::JexReader;
 
 constexpr std::array<std::uint8_t, 8> kOneSlot = {0, 3, 3, 3, 3, 3, 3, 3};
 constexpr std::array<std::uint8_t, 8> kTwoSlots = {0, 3, 0, 2, 3, 3, 3, 3};
@@ -70,7 +70,7 @@ TEST(ReadJexConf, HeaderAndRecordLengthsForEveryVersionRule) {
     h.ad_on = c.ad_on;
     Opened o;
     Open(o, fixture::HeaderBytes(h));
-    ASSERT_EQ(o.result, jexread::kReadOk);
+    ASSERT_EQ(o.result, jexport::kReadOk);
     EXPECT_EQ(o.reader.ConfLength, c.conf_length);
     EXPECT_EQ(o.reader.SampleLength, c.sample_length);
     EXPECT_EQ(o.reader.RecordCompDat, c.comp);
@@ -92,7 +92,7 @@ TEST(ReadJexConf, TakesTheBlocksFromTheirPlaces) {
   h.slots[2].noise = {1, 2, -3};
   Opened o;
   Open(o, fixture::HeaderBytes(h));
-  ASSERT_EQ(o.result, jexread::kReadOk);
+  ASSERT_EQ(o.result, jexport::kReadOk);
   const JexReader& r = o.reader;
   EXPECT_EQ(r.JexHdr.StartTime.year, 1997);
   EXPECT_EQ(r.JexHdr.StartTime.second, 9);
@@ -118,7 +118,7 @@ TEST(ReadJexConf, AFileShorterThanItsHeaderIsIncomplete) {
                                 bytes.size() - 91, bytes.size() - 1}) {
     Opened o;
     Open(o, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-    EXPECT_EQ(o.result, jexread::kReadShort) << cut;
+    EXPECT_EQ(o.result, jexport::kReadShort) << cut;
   }
 }
 
@@ -141,18 +141,18 @@ TEST(ReadJexSample, UnpacksRecordsOfOldLayoutsAndStopsAtAPartialOne) {
   file.resize(file.size() + 22);  // half a record
   Opened o;
   Open(o, file);
-  ASSERT_EQ(o.result, jexread::kReadOk);
+  ASSERT_EQ(o.result, jexport::kReadOk);
   JexReader& r = o.reader;
   ASSERT_EQ(r.SampleLength, 44);
-  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadOk);
-  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadOk);
+  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadOk);
+  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadOk);
   EXPECT_EQ(r.JexDat[0].XYZVel[0], 1.0f);
   EXPECT_EQ(r.JexDat[0].Cm[2], 60);
   EXPECT_EQ(r.CompDat[0].Heading, 3602);
   EXPECT_EQ(r.CompDat[0].Pitch, -12);
   EXPECT_EQ(r.EventCounter, -1);
   EXPECT_EQ(r.JexADDat[7], 4097);
-  EXPECT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadShort);
+  EXPECT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadShort);
   EXPECT_EQ(r.CompDat[0].Heading, 3602);  // the previous sample stays
   // The record layout names the same places: compass bytes and two skipped bytes.
   EXPECT_EQ(r.Layout.JexDat[0], 0);
@@ -179,7 +179,7 @@ TEST(ReadJexSample, EightSlotsWithEveryBlockMakeWhole258ByteRecords) {
   Open(o, file);
   JexReader& r = o.reader;
   ASSERT_EQ(r.SampleLength, 258);
-  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexread::kReadOk);
+  ASSERT_EQ(r.ReadJexSample(r.SampleLength), jexport::kReadOk);
   for (int s = 0; s < 8; ++s) {
     EXPECT_EQ(r.JexDat[s].XYZVel[0], static_cast<float>(s));
     EXPECT_EQ(r.CompDat[s].Heading, 100 * s);
@@ -214,7 +214,7 @@ TEST(JexStream, NextRecordsGivesWholeRecordsUpToThePartialLastOne) {
   file.resize(file.size() + 53);  // all but one byte of a record
   Opened o;
   Open(o, file);
-  ASSERT_EQ(o.result, jexread::kReadOk);
+  ASSERT_EQ(o.result, jexport::kReadOk);
   JexReader& r = o.reader;
   ASSERT_EQ(r.SampleLength, 54);
   EXPECT_EQ(r.Layout.JexDat[0], 0);

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,24 +16,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <thread>
 
 #include "programs/export/tests/jex_fixture.h"
 #include "programs/export/tests/run_program.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixture::Header;
-using fixture::TempDir;
-
-std::set<std::string> Entries(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
-  return names;
-}
+using testsupport::TempDir;
 
 ino_t Inode(const std::string& path) {
   struct stat st {};
@@ -66,31 +59,11 @@ std::pair<long, long> SyscallOf(pid_t pid) {
   return {nr, static_cast<long>(arg)};
 }
 
-class Terminal {
- public:
-  Terminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-      slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  ~Terminal() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  int slave() const { return slave_; }
-  // Output to the terminal stops, as Ctrl-S stops it: a program writing there waits.
-  void Stop() { ::tcflow(slave_, TCOOFF); }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
-
 class OutputFile : public ::testing::Test {
  protected:
-  void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { fixture::WriteFile(dir_ / name, bytes); }
-  void Earlier(const std::string& name) { fixture::WriteFile(dir_ / name, std::string("earlier")); }
-  std::string Read(const std::string& name) { return fixture::ReadFile(dir_ / name); }
+  void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { testsupport::WriteFile(dir_ / name, bytes); }
+  void Earlier(const std::string& name) { testsupport::WriteFile(dir_ / name, std::string("earlier")); }
+  std::string Read(const std::string& name) { return testsupport::ReadFile(dir_ / name); }
   fixture::RunResult Run(const char* exe, std::vector<std::string> args) {
     return fixture::RunProgram(exe, args, dir_.path());
   }
@@ -105,9 +78,9 @@ TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
   for (int sig : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     Earlier("BIG.VEL");
-    Terminal tty;
+    fixture::Pty tty;
     ASSERT_GE(tty.slave(), 0);
-    tty.Stop();
+    tty.StopOutput();
     const pid_t pid = fixture::StartOnTerminal(READSPD_EXE, {"BIG"}, dir_.path(), tty.slave());
     ASSERT_GT(pid, 0);
     // Until it waits in a write to its standard output (a state it reaches and keeps).
@@ -118,7 +91,7 @@ TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-    EXPECT_EQ(Entries(dir_), (std::set<std::string>{"BIG.JEX", "BIG.VEL"}));
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"BIG.JEX", "BIG.VEL"}));
     EXPECT_EQ(Read("BIG.VEL"), "earlier");
   }
 }
@@ -128,26 +101,26 @@ TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
 TEST_F(OutputFile, AnExportEndedWhileWritingLeavesOnlyTheEarlierOutput) {
   Put("BIG.JEX", NoSlotFile(400000));
   Earlier("BIG.VEL");
-  Terminal tty;
+  fixture::Pty tty;
   ASSERT_GE(tty.slave(), 0);
   const pid_t pid = fixture::StartOnTerminal(READSPD_EXE, {"BIG"}, dir_.path(), tty.slave(), 1500000);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"BIG.JEX", "BIG.VEL"}));
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"BIG.JEX", "BIG.VEL"}));
   EXPECT_EQ(Read("BIG.VEL"), "earlier");
 }
 
 TEST_F(OutputFile, ASymbolicLinkIsWrittenThroughAndStays) {
   Put("D.JEX", NoSlotFile(5));
   fs::create_directory(dir_ / "real");
-  fixture::WriteFile(dir_ / "real/R.VEL", std::string("earlier"));
+  testsupport::WriteFile(dir_ / "real/R.VEL", std::string("earlier"));
   fs::create_symlink("real/R.VEL", dir_ / "L.VEL");
   const auto r = Run(READSPD_EXE, {"D", "L"});
   EXPECT_EQ(r.status, 0) << r.console;
   EXPECT_TRUE(fs::is_symlink(dir_ / "L.VEL"));
   EXPECT_EQ(Read("real/R.VEL").size(), 5u * 18) << "five lines: CR LF, the time, the counter";
-  EXPECT_EQ(Entries(dir_), (std::set<std::string>{"D.JEX", "L.VEL", "real"}));
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"D.JEX", "L.VEL", "real"}));
 }
 
 TEST_F(OutputFile, HardLinksOwnerAndModeOfAnEarlierOutputAreKept) {
@@ -205,8 +178,8 @@ TEST_F(OutputFile, AWritableOutputInADirectoryThatTakesNoNewFileIsWrittenInPlace
   Header no_ad;
   Put("D.JEX", fixture::HeaderBytes(no_ad));
   fs::create_directory(dir_ / "ro");
-  fixture::WriteFile(dir_ / "ro/O.VEL", std::string("earlier"));
-  fixture::WriteFile(dir_ / "ro/O.A_D", std::string("earlier"));
+  testsupport::WriteFile(dir_ / "ro/O.VEL", std::string("earlier"));
+  testsupport::WriteFile(dir_ / "ro/O.A_D", std::string("earlier"));
   const ino_t inode = Inode(dir_ / "ro/O.VEL");
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for the immutable attribute";
   ImmutableDirectory ro(dir_ / "ro");

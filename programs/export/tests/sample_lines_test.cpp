@@ -10,7 +10,7 @@
 
 namespace {
 
-using jexread::JexReader;
+using jexport::JexReader;
 
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Line(const char* format, ...) {
@@ -38,11 +38,11 @@ TEST(ByteGroups, SignalToNoiseOfEveryAmplitudeAndExtremeNoiseLevels) {
     r.JexCtl[3].NoiseLevel[i] = noise3[i];
     r.JexCtl[6].NoiseLevel[i] = noise6[i];
   }
-  jexlines::Selection sel;
+  jexport::Selection sel;
   sel.count = 2;
   sel.index[0] = 3;
   sel.index[1] = 6;
-  const auto groups = jexlines::ByteGroups::SignalToNoise(r, sel);
+  const auto groups = jexport::ByteGroups::SignalToNoise(r, sel);
   auto snr = [](int amp, int noise) { return amp > noise ? static_cast<unsigned>((amp - noise) * 0.43) : 0u; };
   for (int amp = 0; amp < 256; ++amp) {
     std::uint8_t rec[38] = {};
@@ -50,7 +50,7 @@ TEST(ByteGroups, SignalToNoiseOfEveryAmplitudeAndExtremeNoiseLevels) {
     const auto b = static_cast<std::uint8_t>(255 - amp);
     rec[jexdat::kAmp] = rec[jexdat::kAmp + 1] = rec[jexdat::kAmp + 2] = a;
     rec[18 + jexdat::kAmp] = rec[18 + jexdat::kAmp + 1] = rec[18 + jexdat::kAmp + 2] = b;
-    char buf[jexlines::kMaxLineBytes];
+    char buf[jexport::kMaxLineBytes];
     const std::string got(buf, groups.Put(buf, rec));
     EXPECT_EQ(got, Line("%2d%4u%4u%4u%2d%4u%4u%4u", 3, snr(a, noise3[0]), snr(a, noise3[1]), snr(a, noise3[2]), 6,
                         snr(b, noise6[0]), snr(b, noise6[1]), snr(b, noise6[2])))
@@ -61,15 +61,15 @@ TEST(ByteGroups, SignalToNoiseOfEveryAmplitudeAndExtremeNoiseLevels) {
 TEST(ByteGroups, EveryByteOfTheCountColumns) {
   JexReader r;
   TwoSlots(r);
-  jexlines::Selection sel;
+  jexport::Selection sel;
   sel.count = 1;
   sel.index[0] = 6;
-  const jexlines::ByteGroups groups(r, sel, jexdat::kCm);
+  const jexport::ByteGroups groups(r, sel, jexdat::kCm);
   for (int v = 0; v < 256; ++v) {
     std::uint8_t rec[38] = {};
     rec[18 + jexdat::kCm] = static_cast<std::uint8_t>(v);
     rec[18 + jexdat::kCm + 2] = static_cast<std::uint8_t>(255 - v);
-    char buf[jexlines::kMaxLineBytes];
+    char buf[jexport::kMaxLineBytes];
     EXPECT_EQ(std::string(buf, groups.Put(buf, rec)), Line("%2d%4u%4u%4u", 6, v, 0, 255 - v));
   }
 }
