@@ -118,7 +118,8 @@ void PollSources() {
   for (auto& [token, poll] : sources) poll();
 }
 
-// Why no key can come any more, or nullptr while one still may.
+}  // namespace
+
 const char* NoKeyCanCome() {
   const KeyboardState& s = State();
   if (s.script) {
@@ -129,8 +130,6 @@ const char* NoKeyCanCome() {
   if (s.terminal) return s.terminal->closed() ? "keyboard: the terminal has closed" : nullptr;
   return "keyboard: no key can come (standard input is not a terminal and PCSIM_KEYS is not set)";
 }
-
-}  // namespace
 
 bool KeyWaiting() {
   PollSources();
