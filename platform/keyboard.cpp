@@ -103,7 +103,7 @@ void PlayScript(ScriptPlayer& p) {
 }
 
 void PollSources() {
-  Console().Present(true);  // the user sees what was written before the keys are read
+  Console().PresentAtPoll();  // the user sees what was written, a frame at a time
   ChooseOwnSource();
   Machine::Current().Spend(kKeyboardCallCost);
   KeyboardState& s = State();
@@ -137,6 +137,7 @@ bool KeyWaiting() {
 }
 
 std::uint16_t ReadKey() {
+  Console().Present(true);  // the user sees what was written before the keys are read
   while (!KeyWaiting()) {
     if (const char* why = NoKeyCanCome()) {
       std::fprintf(stderr, "%s\n", why);
