@@ -195,31 +195,28 @@ int main(int argc, char** argv) {
     written = true;
   });
 
+  // From the first byte logged to the last: the log complete, or no longer growing
+  // (bytes were lost) for two seconds.
   double t_first = 0, cpu_first = 0, t_last = 0, cpu_last = 0;
   long long term_first = 0, term_last = 0;
-  const double give_up = WallNow() + seconds * 3 + 30;
   long long size = 0;
   for (;;) {
     term.Pump(5);
-    size = FileSize(log);
+    const long long now_size = FileSize(log);
     const double now = WallNow();
-    if (t_first == 0 && size > 0) {
+    if (t_first == 0 && now_size > 0) {
       t_first = now;
       cpu_first = ProcessCpu(pid);
       term_first = term.bytes();
     }
-    if (size >= static_cast<long long>(expected.size())) {
+    if (now_size > size) {
+      size = now_size;
       t_last = now;
       cpu_last = ProcessCpu(pid);
       term_last = term.bytes();
-      break;
     }
-    if (now > give_up) {
-      t_last = now;
-      cpu_last = ProcessCpu(pid);
-      term_last = term.bytes();
-      break;
-    }
+    if (size >= static_cast<long long>(expected.size())) break;
+    if (t_first > 0 ? now - t_last > 2 : now - t_first > seconds * 3 + 30) break;
   }
   writer.join();
   term.Type("\x1b" "f");
