@@ -181,31 +181,30 @@ double PlainWrite(const std::string& path, long long bytes) {
 
 // --- Number formatting, column by column -------------------------------------------
 
-// "%Width.Precf" (or "%Widthu") through std::to_chars, right-aligned as printf pads.
-template <int Width, int Prec>
-char* ToCharsFixed(char* out, double v) {
-  char tmp[64];
-  const auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, Prec);
-  const auto n = static_cast<int>(r.ptr - tmp);
+// The `n` characters at `text`, right-aligned in `Width` as printf pads.
+template <int Width>
+char* RightAligned(char* out, const char* text, int n) {
   if (n < Width) {
     std::memset(out, ' ', static_cast<std::size_t>(Width - n));
     out += Width - n;
   }
-  std::memcpy(out, tmp, static_cast<std::size_t>(n));
+  std::memcpy(out, text, static_cast<std::size_t>(n));
   return out + n;
+}
+
+// "%Width.Precf" (or "%Widthu") through std::to_chars.
+template <int Width, int Prec>
+char* ToCharsFixed(char* out, double v) {
+  char tmp[64];
+  const auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, Prec);
+  return RightAligned<Width>(out, tmp, static_cast<int>(r.ptr - tmp));
 }
 
 template <int Width>
 char* ToCharsUnsigned(char* out, std::uint32_t v) {
   char tmp[16];
   const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-  const auto n = static_cast<int>(r.ptr - tmp);
-  if (n < Width) {
-    std::memset(out, ' ', static_cast<std::size_t>(Width - n));
-    out += Width - n;
-  }
-  std::memcpy(out, tmp, static_cast<std::size_t>(n));
-  return out + n;
+  return RightAligned<Width>(out, tmp, static_cast<int>(r.ptr - tmp));
 }
 
 // Formats every value with `put` into one buffer, `rounds` times; the fastest round in

@@ -89,6 +89,14 @@ std::string VFormat(const char* format, va_list args, std::size_t limit) {
 
 }  // namespace
 
+void textmode(int /*mode*/) {
+  ConsoleScreen& s = Take();
+  s.SetWindow(1, 1, kConsoleColumns, kConsoleRows);
+  s.SetAttribute(ConsoleScreen::kNormalAttribute);
+  s.ClearWindow();
+  if (GraphicsTextActive()) GraphicsTextGotoXY(1, 1);
+}
+
 void window(int left, int top, int right, int bottom) {
   Take().SetWindow(left, top, right, bottom);
   if (GraphicsTextActive()) GraphicsTextGotoXY(Screen().cursor_x(), Screen().cursor_y());

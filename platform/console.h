@@ -53,6 +53,11 @@ struct TextInfo {
 };
 
 // --- screen calls: each one makes the full screen take over a terminal
+// Text modes. Every one gives the 80 x 25 screen here (BW40 and C40 included).
+enum TextMode : int { LASTMODE = -1, BW40 = 0, C40 = 1, BW80 = 2, C80 = 3, MONO = 7 };
+// Sets the text mode, as the BIOS mode set does: every cell a blank in the normal
+// attribute, the whole screen the window, the normal attribute, the cursor at (1, 1).
+void textmode(int mode);
 // Makes the rectangle the current window; an invalid rectangle is ignored. The
 // cursor goes to the window's (1, 1).
 void window(int left, int top, int right, int bottom);
@@ -100,7 +105,7 @@ void StdFlush();
 // A waiting key? (a service point, as KeyWaiting).
 bool kbhit();
 // Takes one key without echo: its character, or 0 for an extended key, whose scan
-// code the next call returns.
+// code the next call returns. Ctrl+C is DOS's break (ConsoleBreak below).
 int getch();
 
 // --- for tests and the headless screen

@@ -18,7 +18,7 @@ struct TerminalRenderer::Caps {
   int colors = 0;
   bool xenl = false;  // the cursor waits at the right margin instead of wrapping at once
   int default_cols = 80, default_lines = 24;
-  std::string line_end = "\r\n";  // "\n" where the terminal adds the CR itself
+  bool adds_cr = false;  // the terminal turns a line feed into CR LF itself
 };
 
 namespace {
@@ -65,9 +65,7 @@ std::unique_ptr<TerminalRenderer> TerminalRenderer::Open(int fd, const char* ter
   // Everything needed is copied out: the description itself goes.
   if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
   termios t{};
-  if (tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0) {
-    caps->line_end.assign(1, '\n');  // not = "\n": GCC 12 warns falsely (-Wrestrict) there
-  }
+  if (tcgetattr(fd, &t) == 0 && (t.c_oflag & OPOST) != 0 && (t.c_oflag & ONLCR) != 0) caps->adds_cr = true;
   return std::unique_ptr<TerminalRenderer>(new TerminalRenderer(fd, std::move(caps)));
 }
 
@@ -127,7 +125,7 @@ std::string TerminalRenderer::Farewell() const {
   std::string f = caps_->sgr0 + caps_->cnorm;
   const int last = std::min(rows_, kConsoleRows);
   f += Param(caps_->cup, last - 1, 0);
-  f += caps_->line_end;
+  f += caps_->adds_cr ? "\n" : "\r\n";
   return f;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/das08/das08_board.h"
+#include "platform/instrument/instrument_peer.h"
 #include "platform/kelpc/card_rack.h"
 #include "platform/machine.h"
 #include "platform/uart/uarts.h"
@@ -17,6 +18,8 @@ void InstallDevices(Machine& m) {
     std::exit(1);
   }
   InstallDas08Board(m);
+  // The simulated devices a serial port can be wired to (`comN peer=NAME`).
+  if (!SerialPeerRegistered(instrument::kInstrumentPeerName)) instrument::RegisterInstrumentPeer();
   if (std::string error = InstallUarts(m); !error.empty()) {
     std::fprintf(stderr, "machine description: %s\n", error.c_str());
     std::exit(1);

@@ -1,6 +1,7 @@
 #include "platform/terminal_key_source.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,10 @@
 
 namespace pc {
 
-TerminalKeySource::TerminalKeySource(int fd) : fd_(fd), mode_(fd) {}
+TerminalKeySource::TerminalKeySource(int fd) : fd_(fd), mode_(fd) {
+  int waiting = 0;
+  if (mode_.active() && mode_.typed_ahead_has_lf_for_cr() && ioctl(fd, FIONREAD, &waiting) == 0) typed_ahead_ = waiting;
+}
 
 bool TerminalKeySource::ReadAvailable(int timeout_ms, std::vector<std::uint16_t>& keys) {
   pollfd p{fd_, POLLIN, 0};
@@ -28,6 +32,8 @@ bool TerminalKeySource::ReadAvailable(int timeout_ms, std::vector<std::uint16_t>
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) closed_ = true;
     return false;
   }
+  for (ssize_t i = 0; i < n && typed_ahead_ > 0; ++i, --typed_ahead_)
+    if (buf[i] == '\n') buf[i] = '\r';
   decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), keys);
   return true;
 }

@@ -33,6 +33,9 @@ class TerminalKeySource {
 
   int fd_;
   RawTerminalMode mode_;
+  // Bytes typed before raw mode and still waiting: the terminal's line discipline made an
+  // Enter among them a line feed, which is given back as the Enter it was.
+  int typed_ahead_ = 0;
   TerminalKeyDecoder decoder_;
   bool closed_ = false;
 };

@@ -104,6 +104,7 @@ RawTerminalMode::RawTerminalMode(int fd) {
     return;
   }
   active_ = true;
+  icrnl_ = (original.c_iflag & ICRNL) != 0;
   cleanup_token_ = RegisterCleanup([] { RestoreSaved(); });
 }
 

@@ -26,11 +26,15 @@ class RawTerminalMode {
   RawTerminalMode& operator=(const RawTerminalMode&) = delete;
 
   bool active() const { return active_; }
+  // The terminal turned CR into LF before raw mode (ICRNL): what was typed before then
+  // and is still waiting holds LF for Enter.
+  bool typed_ahead_has_lf_for_cr() const { return icrnl_; }
   // Puts the saved settings back now (also done on destruction).
   void Restore();
 
  private:
   bool active_ = false;
+  bool icrnl_ = false;
   int cleanup_token_ = 0;
 };
 

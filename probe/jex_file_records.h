@@ -21,6 +21,10 @@
 #include "probe/jex_dat.h"
 #include "util/datetime.h"
 
+// The acquisition program's version text: its files' SoftVer (with the NUL) and its
+// main window's title.
+constexpr char kJexSoftVer[8] = "FDQ 4.4";
+
 struct JexHdrType {
   char SoftVer[8] = {};        // "FDQ 4.4" and a NUL in the acquisition program's files
   DateTimeType StartTime;      // when the file was created

@@ -99,7 +99,9 @@ void StartKelPc(int card, int oneShot) {
 void TurnOnRec(int card) { WriteWord(card, kKelPcReceiver, 1); }
 void TurnOffRec(int card) { WriteWord(card, kKelPcReceiver, 0); }
 
-void WriteKelPcRegister(int card, std::uint16_t address, std::uint16_t value) { WriteWord(card, address, value); }
+void WriteKelPcRegister(int card, std::uint16_t address, std::uint16_t value) {
+  WriteWord(card, address, value);
+}
 void WriteKelPcControl(int card, std::uint8_t value) { WriteControl(card, value); }
 std::uint8_t ReadKelPcStatus(int card) { return ReadStatus(card); }
 

@@ -1,7 +1,8 @@
 // The KelPc card driver: the cards' port table and mode bytes, every register
 // operation, data RAM and timing RAM access, the DACs, the ACS FIFO, the RAM tests and
-// the error entries of the driver in the system's error text. Everything goes through the three ports of the card's slot
-// (KelPcAdd); nothing here runs at interrupt time.
+// the driver's entries in the system's error text (drivers/errors/jex_err_msg.h).
+// Everything goes through the three ports of the card's slot (KelPcAdd); nothing here
+// runs at interrupt time.
 //
 // Register write: the card-internal address as a word to AddrReg, then the value to
 // DataReg (a word unless the register takes a byte). Register read: the address, then

@@ -15,7 +15,8 @@ LineHold::LineHold(unsigned irq) : bit_(LineBit(irq)) {
 }
 
 LineHold::~LineHold() {
-  if (!was_masked_) pc::outportb(kMaskPort, pc::inportb(kMaskPort) & static_cast<std::uint8_t>(~bit_));
+  if (!was_masked_)
+    pc::outportb(kMaskPort, pc::inportb(kMaskPort) & static_cast<std::uint8_t>(~bit_));
 }
 
 }  // namespace pic

@@ -1,11 +1,10 @@
 #include "platform/acoustic/water_settings.h"
 
-#include <charconv>
-#include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "platform/acoustic/sound_speed.h"
+#include "platform/description_values.h"
 
 namespace pc::acoustic {
 
@@ -14,19 +13,10 @@ namespace {
 constexpr std::string_view kOptions[] = {"temp",  "sal",   "flow", "turbulence", "boundary",
                                          "noise", "signal", "sync", "xmtrec",     "volume"};
 
-std::optional<double> Number(const std::string& s) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 std::optional<std::vector<double>> Numbers(const std::string& s) {
   std::vector<double> out;
-  std::istringstream in(s);
-  std::string part;
-  while (std::getline(in, part, ',')) {
-    auto v = Number(part);
+  for (const std::string& part : SplitValue(s, ',')) {
+    auto v = FiniteNumber(part);
     if (!v) return std::nullopt;
     out.push_back(*v);
   }
@@ -47,7 +37,7 @@ std::string ParseWaterOptions(const DescriptionEntry& entry, WaterSettings& out)
   WaterSettings w = out;
   const std::string where = "line " + std::to_string(entry.line) + ": card: ";
   auto in_range = [&](const std::string& name, double lo, double hi, double& to) -> std::string {
-    auto v = Number(entry.Option(name));
+    auto v = FiniteNumber(entry.Option(name));
     if (!v || *v < lo || *v > hi) {
       std::ostringstream m;
       m << where << name << " must be a number from " << lo << " to " << hi << ", not " << entry.Option(name);

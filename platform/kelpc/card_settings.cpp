@@ -1,9 +1,8 @@
 #include "platform/kelpc/card_settings.h"
 
 #include "platform/acoustic/water_settings.h"
+#include "platform/description_values.h"
 
-#include <charconv>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -11,26 +10,11 @@ namespace pc::kelpc {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
-}
-
-std::optional<long long> Integer(std::string_view s) {
-  long long v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
-}
-
 // "B:V" with B in 0..max_bit and V 0 or 1.
 std::optional<StuckBit> ParseStuck(const std::vector<std::string>& words, int max_bit) {
   if (words.size() != 3) return std::nullopt;
-  auto bit = Integer(words[1]);
-  auto level = Integer(words[2]);
+  auto bit = WholeInteger(words[1]);
+  auto level = WholeInteger(words[2]);
   if (!bit || !level || *bit < 0 || *bit > max_bit || (*level != 0 && *level != 1))
     return std::nullopt;
   return StuckBit{static_cast<int>(*bit), static_cast<int>(*level)};
@@ -51,7 +35,7 @@ std::optional<CardSettings> ParseCardEntry(const DescriptionEntry& entry, std::s
     return std::nullopt;
   };
   if (entry.args.size() != 1) return fail("give one slot number, 0 to 7");
-  auto slot = Integer(entry.args[0]);
+  auto slot = WholeInteger(entry.args[0]);
   if (!slot || *slot < 0 || *slot >= kSlots) return fail("slot must be 0 to 7, not " + entry.args[0]);
   CardSettings s = CardSettings::Working(static_cast<int>(*slot));
 
@@ -65,16 +49,16 @@ std::optional<CardSettings> ParseCardEntry(const DescriptionEntry& entry, std::s
         return fail("probe must be lab or ocean, not " + value);
       }
     } else if (name == "seed") {
-      auto v = Integer(value);
+      auto v = WholeInteger(value);
       if (!v || *v < 0) return fail("seed must be a number, not " + value);
       s.seed = static_cast<std::uint64_t>(*v);
     } else if (name == "release") {
-      auto v = Integer(value);
+      auto v = WholeInteger(value);
       if (!v || *v < 0 || *v > 10'000'000) return fail("release must be 0 to 10000000 microseconds");
       s.ram_release = *v * kMicro;
     } else if (name == "fault") {
-      for (const std::string& item : Split(value, ',')) {
-        const std::vector<std::string> w = Split(item, ':');
+      for (const std::string& item : SplitValue(value, ',')) {
+        const std::vector<std::string> w = SplitValue(item, ':');
         const std::string kind = w.empty() ? std::string() : w[0];
         if (kind == "absent" && w.size() == 1) {
           s.absent = true;
@@ -83,7 +67,7 @@ std::optional<CardSettings> ParseCardEntry(const DescriptionEntry& entry, std::s
         } else if (kind == "dsp-silent" && w.size() == 1) {
           s.dsp_silent = true;
         } else if (kind == "address-line" && w.size() == 2) {
-          auto line = Integer(w[1]);
+          auto line = WholeInteger(w[1]);
           if (!line || *line < 0 || *line > 15) return fail("address-line takes a line 0 to 15");
           s.address_line = static_cast<int>(*line);
         } else if (kind == "data-bit") {

@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/tests/demo/console_demo_screen.h"
-#include "platform/tests/pty_session.h"
+#include "test_support/pty_session.h"
 
 namespace pc {
 namespace {
@@ -92,7 +92,7 @@ TEST(Renderer, ATerminalWithoutCursorAddressingIsNotDrawnOn) {
 // The demo program as a user runs it on a terminal.
 class DemoOnATerminal : public ::testing::Test {
  protected:
-  testing::PtySession session_{CONSOLE_DEMO_EXE, {}, ".", {"TERM=xterm"}};
+  testsupport::PtySession session_{CONSOLE_DEMO_EXE, {}, ".", {"TERM=xterm"}};
 };
 
 TEST_F(DemoOnATerminal, StreamsInLineThenTakesTheScreenAndEndsCleanlyOnEnter) {

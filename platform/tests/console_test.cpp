@@ -201,6 +201,25 @@ TEST_F(ConsoleTest, ClearingUsesTheCurrentAttribute) {
   EXPECT_EQ(info.attribute, 0x07);
 }
 
+TEST_F(ConsoleTest, TextModeClearsTheScreenAndResetsWindowAndColours) {
+  FillScreen();
+  window(10, 10, 20, 20);
+  textattr(0x4E);
+  textmode(C80);
+  TextInfo info{};
+  gettextinfo(&info);
+  EXPECT_EQ(info.winleft, 1);
+  EXPECT_EQ(info.winbottom, 25);
+  EXPECT_EQ(info.attribute, 0x07);
+  EXPECT_EQ(info.curx, 1);
+  EXPECT_EQ(info.cury, 1);
+  std::string blank;
+  for (int y = 0; y < 25; ++y) blank += std::string(80, ' ') + "\n";
+  EXPECT_EQ(ConsoleScreenText(), blank);
+  EXPECT_EQ(ConsoleCellAt(80, 25).attr, 0x07);
+  EXPECT_TRUE(ConsoleFullScreen());
+}
+
 TEST_F(ConsoleTest, LinesAreInsertedAndDeletedInsideTheWindow) {
   FillScreen();
   window(10, 5, 15, 8);

@@ -125,6 +125,19 @@ TEST_F(Pty, SourceReadsKeysAndTakesALoneEscAsEsc) {
   EXPECT_TRUE(source.closed());
 }
 
+// Keys typed before the program took the terminal keep their meaning: the line
+// discipline's LF for an Enter typed then is an Enter again; a Ctrl+J typed later is not.
+TEST_F(Pty, AnEnterTypedBeforeRawModeIsAnEnter) {
+  Type("ab\r");
+  TerminalKeySource source(slave_);
+  ASSERT_TRUE(source.active());
+  std::vector<std::uint16_t> keys;
+  source.Poll(keys);
+  Type("\n");
+  source.Poll(keys);
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D, 0x240A}));
+}
+
 // Standard input through the keyboard when the keyboard reads the terminal.
 TEST_F(Pty, StandardInputIsALineTypedOnTheKeyboard) {
   termios raw = original_;

@@ -39,7 +39,6 @@ constexpr int kFileBuffBytes = 2048;
 constexpr int kFlushAbove = 1500;  // a flush follows the record that passes this
 constexpr int kJexHeaderFixedBytes = 324;
 constexpr int kJexHeaderSlotBytes = 254;  // JexConf and JexCtl of one recorded slot
-constexpr char kJexSoftVer[8] = "FDQ 4.4";
 
 // The header block of the file being written: FDQ sets SoftVer and ProbeStatus at the
 // start of every run, the writer StartTime for each file. ProbeStatus alone decides

@@ -12,6 +12,8 @@
 namespace pc {
 namespace {
 
+using testsupport::DescribeMachine;
+
 constexpr std::uint16_t kBase = 0x320;
 
 // One conversion through the ports, as a polling program does it.
@@ -26,7 +28,7 @@ int Convert() {
 }
 
 TEST(Das08Description, EntryOptionsAndSignals) {
-  MachineDescription d = testsupport::DescribeMachine(
+  MachineDescription d = DescribeMachine(
       "das08 port=0x300 irq=5 pacer=50 ch0=high ch1=low ch2=const:1.25 "
       "ch3=sine:50:2:0.5 ch4=noise:0.1:7 ch5=ground\n");
   std::string error;
@@ -42,7 +44,7 @@ TEST(Das08Description, EntryOptionsAndSignals) {
   EXPECT_EQ(c->channels[4].Mean(0), 0.0);
   EXPECT_EQ(c->channels[7].Mean(0), 0.0);  // not given: ground
 
-  std::optional<Das08Config> defaults = ParseDas08Entry(*testsupport::DescribeMachine("das08").First("das08"), &error);
+  std::optional<Das08Config> defaults = ParseDas08Entry(*DescribeMachine("das08").First("das08"), &error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->port, 0x320);
   EXPECT_EQ(defaults->irq, 7);
@@ -69,7 +71,7 @@ TEST(Das08Description, BadEntriesAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseDas08Entry(*testsupport::DescribeMachine(c.text).First("das08"), &error)) << c.text;
+    EXPECT_FALSE(ParseDas08Entry(*DescribeMachine(c.text).First("das08"), &error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
     EXPECT_EQ(error.rfind("line 1: das08: ", 0), 0u) << error;
   }
@@ -85,7 +87,7 @@ TEST(Das08Board, AbsentBoardReadsAllOnesAndNeverInterrupts) {
 }
 
 TEST(Das08Board, ConversionIsBusyForItsTimeAndReadsTheChannel) {
-  MachineScope scope(testsupport::DescribeMachine("das08 ch0=high ch1=low ch2=ground ch3=const:1.25"));
+  MachineScope scope(DescribeMachine("das08 ch0=high ch1=low ch2=ground ch3=const:1.25"));
   Machine& m = scope.machine();
   ASSERT_NE(FindDas08(m), nullptr);
   delay(1);
@@ -119,7 +121,7 @@ int ConvertBackToBack(int n) {
 }
 
 TEST(Das08Board, EarlyConversionsAfterASwitchArePulledTowardThePreviousChannel) {
-  MachineScope scope(testsupport::DescribeMachine("das08 ch0=high ch1=low ch2=low"));
+  MachineScope scope(DescribeMachine("das08 ch0=high ch1=low ch2=low"));
   std::vector<int> codes;
   for (int n = 1; n <= 4; ++n) {
     outportb(kBase + 2, 0);
@@ -140,7 +142,7 @@ TEST(Das08Board, EarlyConversionsAfterASwitchArePulledTowardThePreviousChannel) 
 }
 
 TEST(Das08Board, SignalsFollowMachineTimeAndNoiseRepeatsForItsSeed) {
-  MachineScope scope(testsupport::DescribeMachine("das08 ch0=sine:1:5"));
+  MachineScope scope(DescribeMachine("das08 ch0=sine:1:5"));
   Machine& m = scope.machine();
   scope.clock().Advance(kSecond / 4 - m.clock().Now() - 2 * kMicro);
   EXPECT_EQ(Convert(), 4095);  // the crest
@@ -176,7 +178,7 @@ TEST(Das08Board, CodesSignalGivesEachConversionTheNextCode) {
 }
 
 TEST(Das08Board, RequestsRaiseTheLineOnlyWhileTheInterruptIsEnabled) {
-  MachineScope scope(testsupport::DescribeMachine("das08 irq=5"));
+  MachineScope scope(DescribeMachine("das08 irq=5"));
   Machine& m = scope.machine();
   Das08Board& board = *FindDas08(m);
   m.cpu().Disable();  // look at the 8259 without taking the interrupt
@@ -205,7 +207,7 @@ void AcknowledgeScan(void* context) {
 }
 
 TEST(Das08Board, PacerRequestsScansAtItsRate) {
-  MachineScope scope(testsupport::DescribeMachine("das08 pacer=100"));
+  MachineScope scope(DescribeMachine("das08 pacer=100"));
   PacerLog log;
   setvect(8 + 7, {&AcknowledgeScan, &log});
   outportb(0x21, static_cast<std::uint8_t>(inportb(0x21) & ~0x80));

@@ -2,28 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "test_support/fd_read.h"
+
 namespace pc {
 namespace {
 
-// Reads up to `n` bytes from `fd`, waiting at most two seconds in all.
-std::string ReadFar(int fd, std::size_t n) {
-  std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) continue;
-    char buf[64];
-    const ssize_t r = read(fd, buf, sizeof buf);
-    if (r > 0) got.append(buf, static_cast<std::size_t>(r));
-  }
-  return got;
-}
+using testsupport::ReadUpTo;
 
 std::string ReceiveAll(PtyLine& line, std::size_t n) {
   std::string got;
@@ -46,7 +35,7 @@ TEST(PtyLine, CarriesRawBytesBothWaysAndDropsThemWhileNobodyHoldsTheFarEnd) {
   ASSERT_GE(far, 0);
 
   for (std::uint8_t b : {0x68, 0x69, 0x0D, 0xFF}) line.Transmit(b);  // "hi\r\xFF"
-  EXPECT_EQ(ReadFar(far, 4), "hi\r\xFF");  // no CR translation, 8 bits
+  EXPECT_EQ(ReadUpTo(far, 4), "hi\r\xFF");  // no CR translation, 8 bits
   ASSERT_EQ(write(far, "ok\n", 3), 3);
   EXPECT_EQ(ReceiveAll(line, 3), "ok\n");  // and no echo of what we sent
 
@@ -57,7 +46,7 @@ TEST(PtyLine, CarriesRawBytesBothWaysAndDropsThemWhileNobodyHoldsTheFarEnd) {
   ASSERT_GE(far, 0);
   EXPECT_FALSE(line.Receive().has_value());
   line.Transmit('y');
-  EXPECT_EQ(ReadFar(far, 1), "y");  // an 'x' would come first
+  EXPECT_EQ(ReadUpTo(far, 1), "y");  // an 'x' would come first
   close(far);
   EXPECT_EQ(line.failure_count(), 0);
 

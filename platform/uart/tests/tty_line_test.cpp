@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/io.h"
 #include "platform/machine.h"
 #include "platform/uart/uart8250.h"
+#include "test_support/fd_read.h"
 
 namespace pc {
 namespace {
@@ -79,17 +79,7 @@ class Pty {
     EXPECT_EQ(tcgetattr(master, &t), 0);  // on Linux the master reads the slave's termios
     return t;
   }
-  std::string Read(std::size_t n) const {
-    std::string got;
-    for (int tries = 0; tries < 100 && got.size() < n; ++tries) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      char buf[64];
-      const ssize_t r = read(master, buf, sizeof buf);
-      if (r > 0) got.append(buf, static_cast<std::size_t>(r));
-    }
-    return got;
-  }
+  std::string Read(std::size_t n) const { return testsupport::ReadUpTo(master, n); }
 
   int master = -1;
   std::string slave;

@@ -22,6 +22,7 @@
 #include "probe/options.h"
 #include "probe/probe_definitions.h"
 #include "probe/probe_tables.h"
+#include "probe/probe_tests.h"
 #include "probe/run_definitions.h"
 #include "probe/setup_records.h"
 #include "probe/velocity_range.h"
@@ -104,13 +105,8 @@ class DataPath : public ::testing::Test {
     const std::string shown = std::string(DataFilePrefix) + "######.JEX";
     std::strncpy(UserSetup.RF, shown.c_str(), sizeof UserSetup.RF - 1);
     RecordingON = 1;
-    for (int slot = 0; slot < kProbeSlots; ++slot) {
-      if (JexConf[slot].FileNbytes == 0)
-        ProbeStatus[slot] = kProbeNotPresent;
-      else
-        ProbeStatus[slot] = TestKelPc(slot) == 0 ? kProbeReady : kProbeFailed;
-      CurrentCardMode[slot] = kKelPcSlave;
-    }
+    ASSERT_EQ(CheckJexProbes(), 0) << JexErrMsg;
+    for (int slot = 0; slot < kProbeSlots; ++slot) CurrentCardMode[slot] = kKelPcSlave;
     ASSERT_EQ(ProbeStatus[kSlotA], kProbeReady) << JexErrMsg;
     ASSERT_EQ(ProbeStatus[kSlotB], kProbeReady) << JexErrMsg;
     ASSERT_EQ(ProbeStatus[5], kProbeFailed);

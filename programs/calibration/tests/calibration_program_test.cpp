@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/export/tests/run_program.h"
+#include "test_support/program_run.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -18,11 +18,12 @@ using testsupport::WriteFile;
 
 class CalibrationProgram : public ::testing::Test {
  protected:
-  fixture::RunResult Run(const char* exe, const std::string& machine, const std::string& keys) {
+  testsupport::ProgramRun Run(const char* exe, const std::string& machine, const std::string& keys) {
     WriteFile(dir_ / "machine.txt", "clock virtual\n" + machine);
     WriteFile(dir_ / "keys.txt", keys);
-    return fixture::RunProgram(exe, {}, dir_.path().string(), "", -1,
-                               {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_CONSOLE=headless"});
+    return testsupport::RunProgram(
+        exe, {}, dir_.path().string(),
+        {.env = {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_CONSOLE=headless"}, .stdin_text = ""});
   }
   // Rows 1 to 25 of a shot of the console, trailing blanks cut.
   std::vector<std::string> Screen(const std::string& shot) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/export/tests/run_program.h"
+#include "test_support/program_run.h"
 #include "test_support/small_file_system.h"
 #include "test_support/temp_dir.h"
 
@@ -48,7 +48,7 @@ const std::string kTestsPassed = "\nTiming Data Ram Test: PASSED\nData Ram Test:
 
 class PrbdiagProgram : public ::testing::Test {
  protected:
-  fixture::RunResult Run(const std::vector<std::string>& args, const std::string& keys,
+  testsupport::ProgramRun Run(const std::vector<std::string>& args, const std::string& keys,
                          const std::string& cards = "card 0 probe=lab\n",
                          std::vector<std::string> env = {}) {
     WriteFile(dir_ / "machine.txt", "clock virtual\n" + cards);
@@ -56,7 +56,7 @@ class PrbdiagProgram : public ::testing::Test {
     for (const char* e : {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_VIDEO=headless",
                           "PCSIM_CONSOLE=headless"})
       env.push_back(e);
-    return fixture::RunProgram(PRBDIAG_EXE, args, dir_.path().string(), "\n", -1, env);
+    return testsupport::RunProgram(PRBDIAG_EXE, args, dir_.path().string(), {.env = env});
   }
   // Lines of an output file: each must be "\r\n" and "%3d %4d %4d %4d"; the times run
   // 0, 3, ..., 597 in every pass. Returns the number of lines.
@@ -219,8 +219,8 @@ TEST_F(PrbdiagProgram, AFullDiskEndsWithOneAndKeepsTheWholePasses) {
 TEST_F(PrbdiagProgram, NoGraphicsAdapterEndsWithTheGraphicsError) {
   WriteFile(dir_ / "machine.txt", "clock virtual\ncard 0\n");
   WriteFile(dir_ / "keys.txt", "<Esc>");
-  const auto r = fixture::RunProgram(PRBDIAG_EXE, {"0"}, dir_.path().string(), "\n", -1,
-                                     {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_VIDEO=none"});
+  const auto r = testsupport::RunProgram(PRBDIAG_EXE, {"0"}, dir_.path().string(),
+                                         {.env = {"PCSIM_MACHINE=machine.txt", "PCSIM_KEYS=keys.txt", "PCSIM_VIDEO=none"}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.rfind(kTestsPassed + " Graphics System Error: ", 0), 0u) << r.console;
 }

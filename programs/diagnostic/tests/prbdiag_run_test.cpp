@@ -191,7 +191,7 @@ TEST_F(PrbdiagRun, ThreePassesShownAndWrittenAsTheCardMeasuredThem) {
 
 TEST_F(PrbdiagRun, SpaceThenEscFinishesThePausedPassAndRunsOneMore) {
   Machine("card 0\n");
-  on_poll = [this](int pass, int poll) {
+  on_poll = [](int pass, int poll) {
     if (pass == 1 && poll == 1) Press(' ');
     if (pass == 1 && poll == 6) {
       // Paused: the notice is up and nothing else happens.

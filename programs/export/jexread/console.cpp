@@ -109,9 +109,12 @@ void Console::Flush() {
 }
 
 void WaitForUserToProceed(Console& console) {
+  // Type-ahead goes first, so the terminal already reads keys as the program takes them
+  // (raw mode) when the prompt appears: an Enter or a Ctrl-C typed at once is not taken
+  // by the terminal's own line editing.
+  pc::DiscardStandardInput();
   console.Print("\n\n                                               <Press ENTER to proceed>");
   console.Flush();
-  pc::DiscardStandardInput();
   (void)pc::ReadStandardInputChar();
 }
 

@@ -7,7 +7,8 @@
 
 #include "programs/export/jexread/config_report.h"
 #include "programs/export/tests/jex_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "programs/export/tests/temp_dir.h"
+#include "test_support/program_run.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(ReadHdrTest, WritesTheWholeReportOfATwoProbeFile) {
   auto bytes = fixture::HeaderBytes(h);
   bytes.resize(bytes.size() + 1000 * 54 + 17);  // 1000 records and part of another
   fixture::WriteFile(dir_ / "TEST1.JEX", bytes);
-  const auto r = fixture::RunProgram(READHDR_EXE, {"test1", "rep"}, dir_.path());
+  const auto r = testsupport::RunProgram(READHDR_EXE, {"test1", "rep"}, dir_.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console,
             "\n\n Extracting data from JEX file ------> test1.JEX\n Writing Conf/Setup  data to file ---> rep.CTL\n"
@@ -180,15 +181,15 @@ TEST_F(ReadHdrTest, WritesTheWholeReportOfATwoProbeFile) {
 }
 
 TEST_F(ReadHdrTest, HelpArgumentsAndAnIncompleteHeader) {
-  auto r = fixture::RunProgram(READHDR_EXE, {}, dir_.path());
+  auto r = testsupport::RunProgram(READHDR_EXE, {}, dir_.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console.substr(0, 55), "                          Program: READHDR    (Ver 4.0)");
   EXPECT_NE(r.console.find("\n\n\n  Example:  READHDR  test1  test1" + kPrompt), std::string::npos);
-  r = fixture::RunProgram(READHDR_EXE, {"a", "b", "c"}, dir_.path());
+  r = testsupport::RunProgram(READHDR_EXE, {"a", "b", "c"}, dir_.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, "\n\n*** INVALID number of parameters ***\n\n Type READHDR, then press ENTER, to get "
                        "information on how\n to use this program" + kPrompt);
-  r = fixture::RunProgram(READHDR_EXE, {"none"}, dir_.path());
+  r = testsupport::RunProgram(READHDR_EXE, {"none"}, dir_.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.substr(0, 53), "\n\n*** ERROR: Cannot find data file: none.JEX ***\n\n Ty");
 
@@ -198,7 +199,7 @@ TEST_F(ReadHdrTest, HelpArgumentsAndAnIncompleteHeader) {
     SCOPED_TRACE(size);
     fixture::WriteFile(dir_ / "cut.JEX", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
     fixture::WriteFile(dir_ / "cut.CTL", std::string("earlier"));
-    r = fixture::RunProgram(READHDR_EXE, {"cut"}, dir_.path());
+    r = testsupport::RunProgram(READHDR_EXE, {"cut"}, dir_.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, "\n\n*** ERROR: Data file header is incomplete: cut.JEX ***" + kPrompt);
     EXPECT_EQ(fixture::ReadFile(dir_ / "cut.CTL"), "earlier");
@@ -209,7 +210,7 @@ TEST_F(ReadHdrTest, SizesPastTwoGigabytesAndUnusableSamplingRates) {
   auto bytes = fixture::HeaderBytes(Header{});  // one slot, 20-byte records
   fixture::WriteFile(dir_ / "far.JEX", bytes);
   std::filesystem::resize_file(dir_ / "far.JEX", 578 + 20LL * 250000000 + 3);  // sparse
-  auto r = fixture::RunProgram(READHDR_EXE, {"far"}, dir_.path());
+  auto r = testsupport::RunProgram(READHDR_EXE, {"far"}, dir_.path());
   EXPECT_EQ(r.status, 0);
   const std::string report = fixture::ReadFile(dir_ / "far.CTL");
   EXPECT_NE(report.find("\r\nFile Size ---------------  5000000581 bytes\r\n"), std::string::npos);
@@ -221,7 +222,7 @@ TEST_F(ReadHdrTest, SizesPastTwoGigabytesAndUnusableSamplingRates) {
     bad.sr = sr;
     fixture::WriteFile(dir_ / "bad.JEX", fixture::HeaderBytes(bad));
     fixture::WriteFile(dir_ / "bad.CTL", std::string("earlier"));
-    r = fixture::RunProgram(READHDR_EXE, {"bad"}, dir_.path());
+    r = testsupport::RunProgram(READHDR_EXE, {"bad"}, dir_.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, "\n\n*** ERROR: Data File has an invalid Sampling Rate: " + std::string(sr == 0 ? "0" : "-25") +
                              " Hz ***" + kPrompt);

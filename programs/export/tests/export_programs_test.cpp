@@ -5,20 +5,22 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "programs/export/tests/jex_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "programs/export/tests/temp_dir.h"
+#include "test_support/printf_text.h"
+#include "test_support/program_run.h"
 
 namespace {
 
 using fixture::Header;
 using fixture::Record;
-using fixture::RunProgram;
+using testsupport::RunProgram;
 using fixture::TempDir;
+using testsupport::Printf;
 
 const std::string kPrompt = "\n\n" + std::string(47, ' ') + "<Press ENTER to proceed>";
 
@@ -27,15 +29,6 @@ std::string Hints(const std::string& name) {
          kPrompt;
 }
 
-std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string F(const char* format, ...) {
-  char buf[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  return buf;
-}
 
 // The values stored for sample s of slot k.
 float Vel(int s, int k, int i) { return (static_cast<float>(s) * 0.00137f - 0.5f) * static_cast<float>(i + 1) + static_cast<float>(k); }
@@ -96,30 +89,30 @@ std::string ExpectedTable(const Expect& e, long first, long last) {
   const double scale = e.h.units == 0 ? 100.0 : static_cast<double>(3.28084f);
   for (long s = first; s <= last; ++s) {
     const int si = static_cast<int>(s);
-    out += F("\r\n%12.3lf%4u", time, static_cast<unsigned>(static_cast<std::uint16_t>(Event(si))));
+    out += Printf("\r\n%12.3lf%4u", time, static_cast<unsigned>(static_cast<std::uint16_t>(Event(si))));
     for (const int g : e.groups) {
-      out += F("%2d", g);
+      out += Printf("%2d", g);
       for (int i = 0; i < 3 && e.kind != Kind::kAux && e.kind != Kind::kAnlg; ++i) {
         switch (e.kind) {
-          case Kind::kSpd: out += F("%10.4f", static_cast<double>(Vel(si, g, i)) * scale); break;
-          case Kind::kEcho: out += F("%4u", Amp(si, g, i)); break;
-          case Kind::kQual: out += F("%4u", Cm(si, g, i)); break;
+          case Kind::kSpd: out += Printf("%10.4f", static_cast<double>(Vel(si, g, i)) * scale); break;
+          case Kind::kEcho: out += Printf("%4u", Amp(si, g, i)); break;
+          case Kind::kQual: out += Printf("%4u", Cm(si, g, i)); break;
           case Kind::kSig: {
             const int a = Amp(si, g, i), n = e.h.slots[g].noise[i];
-            out += F("%4u", a > n ? static_cast<unsigned>((a - n) * 0.43) : 0u);
+            out += Printf("%4u", a > n ? static_cast<unsigned>((a - n) * 0.43) : 0u);
             break;
           }
           default: break;
         }
       }
       if (e.kind == Kind::kAux) {
-        if (e.comp) out += F("%8.1f%8.1f%8.1f", (si * 3 + g) * 0.1, -si * 0.1, 45 * 0.1);
+        if (e.comp) out += Printf("%8.1f%8.1f%8.1f", (si * 3 + g) * 0.1, -si * 0.1, 45 * 0.1);
         if (e.sensor)
-          out += F("%7.2f%9.3f", (2000 + si) * 0.01,
+          out += Printf("%7.2f%9.3f", (2000 + si) * 0.01,
                    static_cast<double>(static_cast<float>(si) * 10.0f) * static_cast<double>(e.press_scale) +
                        static_cast<double>(e.press_offset));
       }
-      if (e.kind == Kind::kAnlg) out += F("%6u", static_cast<unsigned>(static_cast<std::uint16_t>(Word(si, g))));
+      if (e.kind == Kind::kAnlg) out += Printf("%6u", static_cast<unsigned>(static_cast<std::uint16_t>(Word(si, g))));
     }
     time += step;
   }
@@ -129,7 +122,7 @@ std::string ExpectedTable(const Expect& e, long first, long last) {
 std::string Summary(const std::string& data, const std::string& line, const std::string& out,
                     const std::string& groups, long first, long last) {
   return "\n\n Extracting data from JEX file ------> " + data + line + out + groups +
-         F("\n First Sample to extract ------------> %ld\n Last  Sample to extract ------------> %ld\n", first, last) +
+         Printf("\n First Sample to extract ------------> %ld\n Last  Sample to extract ------------> %ld\n", first, last) +
          "\nExtracting Sample:";
 }
 
@@ -139,8 +132,8 @@ const std::string kProbes = "\n Extracting data for JEX probe(s) ---> ";
 class ExportTest : public ::testing::Test {
  protected:
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { fixture::WriteFile(dir_ / name, bytes); }
-  fixture::RunResult Run(const char* exe, std::vector<std::string> args, const std::string& in = "\n") {
-    return RunProgram(exe, args, dir_.path(), in);
+  testsupport::ProgramRun Run(const char* exe, std::vector<std::string> args, const std::string& in = "\n") {
+    return RunProgram(exe, args, dir_.path(), {.env = {}, .stdin_text = in});
   }
   std::string Read(const std::string& name) { return fixture::ReadFile(dir_ / name); }
   bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
@@ -216,10 +209,10 @@ TEST_F(ExportTest, ReadSpdRangesInsideAcrossAndPastTheEndOfTheFile) {
     SCOPED_TRACE(c.args.size() > 3 ? c.args[3] : c.args[0]);
     const auto r = Run(READSPD_EXE, c.args);
     EXPECT_EQ(r.status, 0);
-    const std::string end = c.done ? F("\n\n\n<DONE>.  A total of %ld samples have been extracted", c.written)
-                                   : F("\n\n\n<END OF FILE> found after %ld samples have been extracted", c.written);
+    const std::string end = c.done ? Printf("\n\n\n<DONE>.  A total of %ld samples have been extracted", c.written)
+                                   : Printf("\n\n\n<END OF FILE> found after %ld samples have been extracted", c.written);
     EXPECT_EQ(r.console, Summary("test1.JEX", kSpdLine, c.out, kProbes + " 0, 2", c.first, c.shown_last) +
-                             F(" %ld", c.counter) + end);
+                             Printf(" %ld", c.counter) + end);
     EXPECT_EQ(Read(c.out), ExpectedTable(e, c.first, c.last));
   }
   const std::string table = Read("out.VEL");
@@ -373,7 +366,7 @@ TEST_F(ExportTest, AnIncompleteHeaderOrAnUnusableSamplingRateIsAnError) {
     fixture::WriteFile(dir_ / "bad.VEL", std::string("earlier"));
     const auto r = Run(READSPD_EXE, {"bad"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.console, F("\n\n*** ERROR: Data File has an invalid Sampling Rate: %g Hz ***", static_cast<double>(sr)) +
+    EXPECT_EQ(r.console, Printf("\n\n*** ERROR: Data File has an invalid Sampling Rate: %g Hz ***", static_cast<double>(sr)) +
                              kPrompt);
     EXPECT_EQ(Read("bad.VEL"), "earlier");
   }
@@ -382,7 +375,8 @@ TEST_F(ExportTest, AnIncompleteHeaderOrAnUnusableSamplingRateIsAnError) {
 TEST_F(ExportTest, AFullDiskIsAnErrorAndKeepsTheEarlierOutput) {
   Put("big.JEX", MakeFile(Standard(), 3000, false, false, false, true));
   fixture::WriteFile(dir_ / "big.VEL", std::string("earlier"));
-  const auto small = RunProgram(READSPD_EXE, {"big"}, dir_.path(), "\n", 100000);
+  const auto small =
+      RunProgram(READSPD_EXE, {"big"}, dir_.path(), {.env = {}, .stdin_text = "\n", .file_size_limit = 100000});
   EXPECT_EQ(small.status, 1);
   EXPECT_NE(small.console.find("\n\n*** ERROR: Cannot write output data file: big.VEL ***" + kPrompt),
             std::string::npos);
@@ -449,9 +443,9 @@ TEST_F(ExportTest, SamplesPastFourGigabytesAreTheOnesAskedFor) {
   EXPECT_NE(r.console.find("<END OF FILE> found after 2 samples"), std::string::npos);
   const double step = 1.0 / 25.0;
   double t = static_cast<double>(first) * step + step / 2.0;
-  std::string expected = F("\r\n%12.3lf   1 0   1   2   3", t);
+  std::string expected = Printf("\r\n%12.3lf   1 0   1   2   3", t);
   t += step;
-  expected += F("\r\n%12.3lf   2 0   1   2   3", t);
+  expected += Printf("\r\n%12.3lf   2 0   1   2   3", t);
   EXPECT_EQ(Read("far.AMP"), expected);
 }
 

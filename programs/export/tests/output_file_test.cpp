@@ -20,7 +20,8 @@
 #include <thread>
 
 #include "programs/export/tests/jex_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "test_support/program_run.h"
+#include "test_support/pty_session.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -64,33 +65,29 @@ class OutputFile : public ::testing::Test {
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) { testsupport::WriteFile(dir_ / name, bytes); }
   void Earlier(const std::string& name) { testsupport::WriteFile(dir_ / name, std::string("earlier")); }
   std::string Read(const std::string& name) { return testsupport::ReadFile(dir_ / name); }
-  fixture::RunResult Run(const char* exe, std::vector<std::string> args) {
-    return fixture::RunProgram(exe, args, dir_.path());
+  testsupport::ProgramRun Run(const char* exe, std::vector<std::string> args) {
+    return testsupport::RunProgram(exe, args, dir_.path());
   }
   TempDir dir_;
 };
 
-// READSPD on a terminal that stops taking output: it waits in its first write there
-// with its table under way, and is ended there by a signal. Whatever the signal, the
-// directory holds what it held before.
+// READSPD on a terminal whose output the user has stopped (Ctrl-S): it waits in its
+// first write there with its table under way, and is ended there by a signal. Whatever
+// the signal, the directory holds what it held before.
 TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
   Put("BIG.JEX", NoSlotFile(400000));
   for (int sig : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     Earlier("BIG.VEL");
-    fixture::Pty tty;
-    ASSERT_GE(tty.slave(), 0);
-    tty.StopOutput();
-    const pid_t pid = fixture::StartOnTerminal(READSPD_EXE, {"BIG"}, dir_.path(), tty.slave());
-    ASSERT_GT(pid, 0);
+    testsupport::PtySession session(READSPD_EXE, {"BIG"}, dir_.path().string());
+    ASSERT_TRUE(session.started());
+    session.Type("\x13");  // Ctrl-S: the terminal takes no more output
     // Until it waits in a write to its standard output (a state it reaches and keeps).
-    for (int i = 0; i < 60000 && SyscallOf(pid) != std::pair<long, long>{SYS_write, 1}; ++i)
+    for (int i = 0; i < 60000 && SyscallOf(session.pid()) != std::pair<long, long>{SYS_write, 1}; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(SyscallOf(pid), (std::pair<long, long>{SYS_write, 1}));
-    ::kill(pid, sig);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(SyscallOf(session.pid()), (std::pair<long, long>{SYS_write, 1}));
+    ::kill(session.pid(), sig);
+    EXPECT_EQ(session.Wait(), 128 + sig);
     EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"BIG.JEX", "BIG.VEL"}));
     EXPECT_EQ(Read("BIG.VEL"), "earlier");
   }
@@ -101,12 +98,12 @@ TEST_F(OutputFile, AnExportEndedByASignalHalfwayLeavesOnlyTheEarlierOutput) {
 TEST_F(OutputFile, AnExportEndedWhileWritingLeavesOnlyTheEarlierOutput) {
   Put("BIG.JEX", NoSlotFile(400000));
   Earlier("BIG.VEL");
-  fixture::Pty tty;
-  ASSERT_GE(tty.slave(), 0);
-  const pid_t pid = fixture::StartOnTerminal(READSPD_EXE, {"BIG"}, dir_.path(), tty.slave(), 1500000);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  const auto r = testsupport::RunProgram(READSPD_EXE, {"BIG"}, dir_.path().string(),
+                                         {.env = {},
+                                          .stdin_text = "\n",
+                                          .file_size_limit = 1500000,
+                                          .at_limit = testsupport::SizeLimit::kEndsTheProgram});
+  EXPECT_EQ(r.signal, SIGXFSZ);
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"BIG.JEX", "BIG.VEL"}));
   EXPECT_EQ(Read("BIG.VEL"), "earlier");
 }

@@ -2,25 +2,16 @@
 // group takes its texts from tables made from the header.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "programs/export/jexread/sample_lines.h"
+#include "test_support/printf_text.h"
 
 namespace {
 
 using jexport::JexReader;
-
-std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Line(const char* format, ...) {
-  char buf[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  return buf;
-}
+using testsupport::Printf;
 
 // Slots 3 and 6, whose JexDat blocks lie at 0 and 18 of a record.
 void TwoSlots(JexReader& r) {
@@ -52,7 +43,7 @@ TEST(ByteGroups, SignalToNoiseOfEveryAmplitudeAndExtremeNoiseLevels) {
     rec[18 + jexdat::kAmp] = rec[18 + jexdat::kAmp + 1] = rec[18 + jexdat::kAmp + 2] = b;
     char buf[jexport::kMaxLineBytes];
     const std::string got(buf, groups.Put(buf, rec));
-    EXPECT_EQ(got, Line("%2d%4u%4u%4u%2d%4u%4u%4u", 3, snr(a, noise3[0]), snr(a, noise3[1]), snr(a, noise3[2]), 6,
+    EXPECT_EQ(got, Printf("%2d%4u%4u%4u%2d%4u%4u%4u", 3, snr(a, noise3[0]), snr(a, noise3[1]), snr(a, noise3[2]), 6,
                         snr(b, noise6[0]), snr(b, noise6[1]), snr(b, noise6[2])))
         << amp;
   }
@@ -70,7 +61,7 @@ TEST(ByteGroups, EveryByteOfTheCountColumns) {
     rec[18 + jexdat::kCm] = static_cast<std::uint8_t>(v);
     rec[18 + jexdat::kCm + 2] = static_cast<std::uint8_t>(255 - v);
     char buf[jexport::kMaxLineBytes];
-    EXPECT_EQ(std::string(buf, groups.Put(buf, rec)), Line("%2d%4u%4u%4u", 6, v, 0, 255 - v));
+    EXPECT_EQ(std::string(buf, groups.Put(buf, rec)), Printf("%2d%4u%4u%4u", 6, v, 0, 255 - v));
   }
 }
 

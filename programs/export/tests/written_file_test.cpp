@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "programs/acquisition/tests/writer_fixture.h"
-#include "programs/export/tests/run_program.h"
+#include "programs/export/tests/temp_dir.h"
+#include "test_support/program_run.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ class WrittenFile : public WriterTest {
     ASSERT_EQ(CloseRecordingFile(), 0) << ErrorText();
   }
 
-  fixture::RunResult Run(const char* exe, std::vector<std::string> args) {
-    return fixture::RunProgram(exe, args, dir().path().string());
+  testsupport::ProgramRun Run(const char* exe, std::vector<std::string> args) {
+    return testsupport::RunProgram(exe, args, dir().path().string());
   }
 
   // The output's lines, split into whitespace-separated words.

@@ -92,7 +92,7 @@ TEST_F(ParamDialogTest, RealsAreTakenWithinTheirTolerance) {
                   {" 7.25 ", 7.25f}};
   for (const auto& c : accepted) {
     float v = 99.0f;
-    EXPECT_EQ(Ask(kParamFloat, "\"" + std::string(c.typed) + "\" <Enter>", &v, &min, &max), 0)
+    EXPECT_EQ(Ask(kParamFloat, std::string("\"") + std::string(c.typed) + "\" <Enter>", &v, &min, &max), 0)
         << c.typed;
     EXPECT_EQ(v, c.value) << c.typed;
   }
@@ -100,7 +100,8 @@ TEST_F(ParamDialogTest, RealsAreTakenWithinTheirTolerance) {
   for (const char* typed : {"-2.001", "50.001", "nan", "inf", "0x1p3", "abc", "1e999"}) {
     pc::ClearSpeakerLog();
     float v = 99.0f;
-    EXPECT_EQ(Ask(kParamFloat, "\"" + std::string(typed) + "\" <Enter> <Enter> <Esc>", &v, &min, &max), 1)
+    EXPECT_EQ(Ask(kParamFloat, std::string("\"") + std::string(typed) + "\" <Enter> <Enter> <Esc>",
+                  &v, &min, &max), 1)
         << typed;
     EXPECT_EQ(v, 99.0f) << typed;
     EXPECT_EQ(Tones(), 2u) << typed;  // the value, and the empty field after it
@@ -121,7 +122,7 @@ TEST_F(ParamDialogTest, NegativeUpperLimitsTakeTheLimitItself) {
   const double min = -10.0, max = -2.0;
   for (const char* typed : {"-2", "-10", "-1.99999", "-10.00005"}) {
     double v = 0;
-    EXPECT_EQ(Ask(kParamDouble, "\"" + std::string(typed) + "\" <Enter>", &v, &min, &max), 0)
+    EXPECT_EQ(Ask(kParamDouble, std::string("\"") + std::string(typed) + "\" <Enter>", &v, &min, &max), 0)
         << typed;
   }
   double v = 0;
@@ -137,7 +138,7 @@ TEST_F(ParamDialogTest, IntegersAreTakenWithinTheirLimits) {
   } accepted[] = {{"1", 1}, {"100", 100}, {"12abc", 12}, {"55.9", 55}};
   for (const auto& c : accepted) {
     std::int32_t v = -1;
-    EXPECT_EQ(Ask(kParamInt32, "\"" + std::string(c.typed) + "\" <Enter>", &v, &min, &max), 0)
+    EXPECT_EQ(Ask(kParamInt32, std::string("\"") + std::string(c.typed) + "\" <Enter>", &v, &min, &max), 0)
         << c.typed;
     EXPECT_EQ(v, c.value) << c.typed;
   }
@@ -148,7 +149,8 @@ TEST_F(ParamDialogTest, IntegersAreTakenWithinTheirLimits) {
   for (const char* typed : {"0", "101", "abc", "4294967297", "-4294967295", ""}) {
     pc::ClearSpeakerLog();
     std::int32_t v = -1;
-    EXPECT_EQ(Ask(kParamInt32, "\"" + std::string(typed) + "\" <Enter> <Esc>", &v, &min, &max), 1)
+    EXPECT_EQ(Ask(kParamInt32, std::string("\"") + std::string(typed) + "\" <Enter> <Esc>",
+                  &v, &min, &max), 1)
         << typed;
     EXPECT_EQ(v, -1);
     EXPECT_EQ(Tones(), 1u) << typed;
@@ -227,13 +229,15 @@ TEST_F(ParamDialogTest, ANameTooLongForTheCallersFieldIsRefusedBeforeAnythingIsM
   const auto warning = WarningRow(kFileX1, kFileY1, kFileX2, kFileY2, kInvalidValueWarning);
   char value[40] = ".JEX";
   const std::string name(36, 'N');  // 40 characters with ".JEX": one too many for 39
-  EXPECT_EQ(AskFile(kParamNewFile, "\"" + name + "\" <Enter> <shot long> <Esc>", value, "", sizeof value), 1);
+  EXPECT_EQ(AskFile(kParamNewFile, std::string("\"") + name + "\" <Enter> <shot long> <Esc>",
+                    value, "", sizeof value), 1);
   EXPECT_STREQ(value, ".JEX");
   EXPECT_TRUE(fs::is_empty("."));
   EXPECT_EQ(ShotRow("long", kFileX1, kFileY1, kFileX2, kFileY2), warning);
   EXPECT_EQ(Tones(), 1u);
   // 35 characters fit.
-  EXPECT_EQ(AskFile(kParamNewFile, "\"" + name.substr(1) + "\" <Enter>", value, "", sizeof value), 0);
+  EXPECT_EQ(AskFile(kParamNewFile, std::string("\"") + name.substr(1) + "\" <Enter>",
+                    value, "", sizeof value), 0);
   EXPECT_EQ(std::string(value), name.substr(1) + ".JEX");
 }
 

@@ -20,7 +20,9 @@
 #include <utility>
 #include <vector>
 
-namespace pc::testing {
+#include "test_support/program_exec.h"
+
+namespace testsupport {
 
 class PtySession {
  public:
@@ -47,12 +49,7 @@ class PtySession {
       unsetenv("PCSIM_CONSOLE");
       unsetenv("PCSIM_KEYS");
       if (std::getenv("TERM") == nullptr) setenv("TERM", "xterm", 1);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(exe.c_str(), argv.data());
-      _exit(122);
+      ExecProgram(exe, args, env);
     }
   }
   ~PtySession() {
@@ -143,4 +140,4 @@ class PtySession {
   std::size_t seen_ = 0;
 };
 
-}  // namespace pc::testing
+}  // namespace testsupport
