@@ -12,6 +12,8 @@
 #include <chrono>
 #include <string>
 
+#include "test_support/fd_read.h"
+
 namespace ttytest {
 
 class ComPty {
@@ -57,18 +59,7 @@ class ComPty {
     return done == bytes.size();
   }
   // Reads until `n` bytes have come or `seconds` have passed.
-  std::string Receive(std::size_t n, double seconds = 20) {
-    std::string got;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (got.size() < n && std::chrono::steady_clock::now() < until) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buf[4096];
-      const ssize_t k = read(master_, buf, std::min(sizeof buf, n - got.size()));
-      if (k > 0) got.append(buf, static_cast<std::size_t>(k));
-    }
-    return got;
-  }
+  std::string Receive(std::size_t n, double seconds = 20) { return testsupport::ReadUpTo(master_, n, seconds); }
 
  private:
   int master_ = -1;

@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "platform/tests/pty_session.h"
 #include "programs/terminal/comm_param.h"
 #include "programs/terminal/tests/com_pty.h"
+#include "test_support/pty_session.h"
 #include "test_support/temp_dir.h"
 #include "test_support/terminal_screen.h"
 
@@ -29,8 +29,8 @@ class Session {
  public:
   Session(const TempDir& dir, ComPty& com)
       : com_(com), session_(TTYLINK_EXE, {}, dir.path().string(), {ComPty::kEnv}, 80, 25) {}
-  pc::testing::PtySession& operator*() { return session_; }
-  pc::testing::PtySession* operator->() { return &session_; }
+  testsupport::PtySession& operator*() { return session_; }
+  testsupport::PtySession* operator->() { return &session_; }
   bool Ready() {
     if (!Shows("Kelvane Terminal Emulator") || !session_.WaitForRawMode()) return false;
     return com_.Attach(session_.shown());
@@ -60,7 +60,7 @@ class Session {
 
  private:
   ComPty& com_;
-  pc::testing::PtySession session_;
+  testsupport::PtySession session_;
   testsupport::TerminalScreen screen_;
   std::size_t fed_ = 0;
 };
@@ -208,7 +208,7 @@ TEST(TtylinkProgram, AKeyScriptThatRunsOutEndsTheProgramWithTheLogClosed) {
   TempDir dir;
   dir.Write("keys", "<A-f> \"end.log\" <Enter> <wait 200>\n");
   ComPty com;
-  pc::testing::PtySession s(TTYLINK_EXE, {}, dir.path().string(), {ComPty::kEnv, "PCSIM_KEYS=" + (dir / "keys")},
+  testsupport::PtySession s(TTYLINK_EXE, {}, dir.path().string(), {ComPty::kEnv, "PCSIM_KEYS=" + (dir / "keys")},
                             80, 25);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!com.Attach(s.shown()) && std::chrono::steady_clock::now() < until) s.WaitFor("\x01", 0.001);
