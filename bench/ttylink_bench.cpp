@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
   });
 
   // From the first byte logged to the last: the log complete, or no longer growing
-  // (bytes were lost) for two seconds.
+  // (bytes were lost) for ten seconds.
+  const double t_start = WallNow();
   double t_first = 0, cpu_first = 0, t_last = 0, cpu_last = 0;
   long long term_first = 0, term_last = 0;
   long long size = 0;
@@ -216,7 +217,15 @@ int main(int argc, char** argv) {
       term_last = term.bytes();
     }
     if (size >= static_cast<long long>(expected.size())) break;
-    if (t_first > 0 ? now - t_last > 2 : now - t_first > seconds * 3 + 30) break;
+    if (t_first > 0 ? now - t_last > 10 : now - t_start > 30) break;
+  }
+  // The terminal is read on while the far end finishes, so that the program, whose
+  // screen goes there, never waits on it.
+  for (double until = WallNow() + 10; !written && WallNow() < until;) term.Pump(5);
+  if (!written) {
+    std::fprintf(stderr, "the program stopped taking the stream\n");
+    kill(pid, SIGKILL);
+    close(com);
   }
   writer.join();
   term.Type("\x1b" "f");

@@ -48,8 +48,10 @@ bool LogFile::Flush() {
 
 bool LogFile::Write(const char* bytes, std::size_t n) {
   if (fd_ < 0) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (buffer_.empty()) first_gathered_ = now;
   AppendDosText(buffer_, bytes, n);
-  if (buffer_.size() >= kBufferBytes) return Flush();
+  if (buffer_.size() >= kBufferBytes || now - first_gathered_ >= kLongestWait) return Flush();
   return true;
 }
 

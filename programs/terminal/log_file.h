@@ -1,9 +1,11 @@
 // The log of everything received: a DOS text file, so each line feed reaches it as a
 // carriage return and a line feed. Bytes are gathered and written in runs (when the
-// buffer fills, when the terminal has nothing else to do, and when the log closes), so
-// that a fast line costs few writes and the file is never far behind the screen.
+// buffer fills, when the first byte gathered is 100 ms old, when the terminal has
+// nothing else to do, and when the log closes), so that a fast line costs few writes and
+// the file is never far behind the screen.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -38,9 +40,11 @@ class LogFile {
 
  private:
   static constexpr std::size_t kBufferBytes = 8192;
+  static constexpr std::chrono::milliseconds kLongestWait{100};
 
   int fd_ = -1;
   std::string name_;
   std::string buffer_;
+  std::chrono::steady_clock::time_point first_gathered_;  // of what the buffer holds
   std::string failure_;
 };
