@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <sys/prctl.h>
+
 #include <ctime>
 #include <thread>
 
@@ -38,14 +40,22 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-RealClock::RealClock() : start_(SteadyNanos()) {}
+RealClock::RealClock() : start_(SteadyNanos()) {
+  // The kernel may otherwise let a sleep run 50 us over, for the sake of batching
+  // wake-ups: too coarse for a machine whose serial line has an event every 87 us.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 Nanos RealClock::Now() const { return SteadyNanos() - start_; }
 
+// A wait long enough for the host to sleep through sleeps, and may end a few tens of
+// microseconds late (the host's wake-up): the machine then takes the events that fell
+// due meanwhile one at a time, each at its own time (Machine::Service), so nothing it
+// computes depends on it. Only waits too short to sleep spin, so that a driver's
+// microsecond delays keep their length. A busy 115200-baud line, with an event every
+// 87 us, thus no longer keeps a core spinning.
 void RealClock::WaitUntil(Nanos when) {
-  // Sleeping costs tens of microseconds of wake-up latency: short waits spin instead, so
-  // a driver's microsecond delays keep their length.
-  constexpr Nanos kSpinBelow = 200 * kMicro;
+  constexpr Nanos kSpinBelow = 50 * kMicro;
   for (;;) {
     const Nanos left = when - Now();
     if (left <= 0) return;
@@ -53,7 +63,7 @@ void RealClock::WaitUntil(Nanos when) {
       Spend(left);
       return;
     }
-    std::this_thread::sleep_for(std::chrono::nanoseconds(left - kSpinBelow / 2));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(left));
   }
 }
 

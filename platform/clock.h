@@ -26,7 +26,8 @@ class Clock {
   virtual ~Clock() = default;
   // Time since the machine started.
   virtual Nanos Now() const = 0;
-  // Returns at or after `when` (a real clock sleeps; a virtual clock jumps).
+  // Returns at or after `when` (a real clock sleeps, possibly a little longer, and
+  // spins only through waits too short to sleep; a virtual clock jumps).
   virtual void WaitUntil(Nanos when) = 0;
   // Accounts for work that takes time on the emulated machine (a port access, a BIOS
   // call). A virtual clock moves on; a real clock busy-waits, since these costs are

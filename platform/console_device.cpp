@@ -53,6 +53,7 @@ ConsoleDevice::~ConsoleDevice() { Finish(); }
 void ConsoleDevice::WriteFd(const char* bytes, std::size_t n) {
   // Whatever the C library still holds for the same descriptor goes first.
   if (fd_ == STDOUT_FILENO) std::fflush(stdout);
+  if (n > 0) at_line_start_ = bytes[n - 1] == '\n';
   while (n > 0) {
     const ssize_t w = ::write(fd_, bytes, n);
     if (w < 0 && errno == EINTR) continue;
@@ -65,12 +66,33 @@ void ConsoleDevice::WriteFd(const char* bytes, std::size_t n) {
 void ConsoleDevice::Sound() { RecordTone(kBellHz, kBellMs); }
 
 void ConsoleDevice::TakeScreen() {
-  if (full_screen_ || finished_) return;
-  full_screen_ = true;
+  if (full_screen_ || finished_ || no_renderer_) return;
   if (output_ == ConsoleOutput::kTerminal) {
     renderer_ = TerminalRenderer::Open(fd_);
-    Present(true);
+    if (!renderer_) {
+      // A terminal that cannot place the cursor (a dumb one, a TERM without a
+      // description) keeps the stream: what the program writes goes on in line.
+      no_renderer_ = true;
+      return;
+    }
   }
+  full_screen_ = true;
+  Present(true);
+}
+
+// Text in line on a terminal: PC characters as UTF-8; CR, LF and backspace as they are.
+void ConsoleDevice::WriteInLine(const char* bytes, std::size_t n) {
+  line_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::uint8_t>(bytes[i]);
+    if (c == '\a') continue;
+    if (c == '\r' || c == '\n' || c == '\b') {
+      line_ += static_cast<char>(c);
+    } else {
+      AppendPcCharUtf8(line_, c);
+    }
+  }
+  WriteFd(line_.data(), line_.size());
 }
 
 void ConsoleDevice::WriteStd(const char* bytes, std::size_t n) {
@@ -116,6 +138,10 @@ void ConsoleDevice::WriteStd(const char* bytes, std::size_t n) {
 void ConsoleDevice::WriteConsole(const char* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     if (screen_.PutConsole(static_cast<std::uint8_t>(bytes[i])) && output_ != ConsoleOutput::kStream) Sound();
+  if (output_ == ConsoleOutput::kTerminal && !full_screen_) {
+    WriteInLine(bytes, n);
+    return;
+  }
   Present(false);
 }
 
@@ -142,8 +168,8 @@ void ConsoleDevice::Finish() {
   if (finished_) return;
   if (renderer_) {
     renderer_->Finish(screen_);
-  } else if (output_ == ConsoleOutput::kTerminal && !full_screen_ && screen_.cursor_x() != 1) {
-    WriteFd("\r\n", 2);  // the shell's prompt on a fresh line
+  } else if (output_ == ConsoleOutput::kTerminal && !full_screen_ && !at_line_start_) {
+    WriteFd(onlcr_ ? "\n" : "\r\n", onlcr_ ? 1 : 2);  // the shell's prompt on a fresh line
   }
   finished_ = true;
 }

@@ -57,6 +57,7 @@ class ConsoleDevice {
 
  private:
   void WriteFd(const char* bytes, std::size_t n);
+  void WriteInLine(const char* bytes, std::size_t n);
   void Sound();
 
   ConsoleScreen screen_;
@@ -65,6 +66,8 @@ class ConsoleDevice {
   bool full_screen_ = false;
   bool onlcr_ = false;  // the terminal turns "\n" into CR LF itself
   bool finished_ = false;
+  bool no_renderer_ = false;   // the terminal cannot be drawn on: everything stays in line
+  bool at_line_start_ = true;  // the last byte written was a line feed (or none was)
   int cursor_type_ = 2;
   std::unique_ptr<TerminalRenderer> renderer_;
   std::string line_;  // translated bytes for the terminal, written per call

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/graphics/pc_charset.h"
@@ -148,9 +149,18 @@ void TerminalRenderer::Present(const ConsoleScreen& screen, int cursor_type) {
   }
   const int width = std::min(columns_, kConsoleColumns);
   const int height = std::min(rows_, kConsoleRows);
+  // A terminal of fewer rows than the screen shows as many rows as fit, moved only as
+  // far as it takes to keep the cursor in sight (a prompt on row 25 of an 80 x 24
+  // terminal). When they move, every cell is drawn again in its new place.
+  const int top = std::clamp(std::clamp(top_, screen.cursor_y() - height, screen.cursor_y() - 1), 0,
+                             kConsoleRows - height);
+  if (top != top_) {
+    top_ = top;
+    shown_.fill(ConsoleCell{' ', 0xFF});
+  }
   for (int y = 1; y <= height; ++y) {
     for (int x = 1; x <= width; ++x) {
-      const ConsoleCell c = screen.At(x, y);
+      const ConsoleCell c = screen.At(x, y + top_);
       ConsoleCell& shown = shown_[static_cast<std::size_t>((y - 1) * kConsoleColumns + (x - 1))];
       if (shown.ch == c.ch && shown.attr == c.attr) continue;
       // The terminal's bottom-right cell, written where the cursor wraps at once,
@@ -168,7 +178,7 @@ void TerminalRenderer::Present(const ConsoleScreen& screen, int cursor_type) {
     out_ += visible ? caps_->cnorm : caps_->civis;
     cursor_shown_ = visible;
   }
-  const int cx = screen.cursor_x(), cy = screen.cursor_y();
+  const int cx = screen.cursor_x(), cy = screen.cursor_y() - top_;
   if (cx >= 1 && cx <= width && cy >= 1 && cy <= height) MoveTo(cx, cy);
   const std::string farewell = Farewell();
   SetTerminalFarewell(fd_, farewell.data(), farewell.size());

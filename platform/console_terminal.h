@@ -1,6 +1,7 @@
 // The text screen drawn on a terminal: the 80 x 25 cells in the terminal's top-left
-// corner, PC characters as UTF-8, attributes as the terminal's colours, with the
-// sequences that the terminal's terminfo entry gives. Only the cells that changed since
+// corner (on a terminal of fewer rows, as many rows as fit, down to the cursor's), PC
+// characters as UTF-8, attributes as the terminal's colours, with the sequences that
+// the terminal's terminfo entry gives. Only the cells that changed since
 // the last update are sent, so a slow line does not spend its time redrawing.
 //
 // The terminal's own screen is used (no alternate screen), so the last picture stays
@@ -50,6 +51,7 @@ class TerminalRenderer {
   std::array<ConsoleCell, kConsoleColumns * kConsoleRows> shown_{};
   bool drawn_ = false;
   int columns_ = 0, rows_ = 0;   // the terminal's size at the last full draw
+  int top_ = 0;                  // screen rows above the terminal's first (a short terminal)
   int at_x_ = 0, at_y_ = 0;      // the terminal's cursor; 0 when not known
   int attr_ = -1;                // the attribute the terminal writes in; -1 not known
   int cursor_shown_ = -1;        // 1 visible, 0 hidden, -1 not known

@@ -8,10 +8,12 @@ namespace {
 // A port access is a service point. On a virtual clock it also costs its bus time, so
 // that polling loops move time on; on the real clock the host's own time passes and
 // nothing is added (a device whose reads must take longer, the UART's line status,
-// spends that itself).
+// spends that itself). While the machine catches up with events that fell due together
+// it runs behind the clock, and there an access costs its bus time as well, so that a
+// handler that polls a device moves the machine's time on.
 Machine& BeforeAccess() {
   Machine& m = Machine::Current();
-  if (m.clock().IsVirtual()) {
+  if (m.clock().IsVirtual() || m.catching_up()) {
     m.Spend(m.port_access_cost());
   } else {
     m.Service();

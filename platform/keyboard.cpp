@@ -140,6 +140,8 @@ std::uint16_t ReadKey() {
   Console().Present(true);  // the user sees what was written before the keys are read
   while (!KeyWaiting()) {
     if (const char* why = NoKeyCanCome()) {
+      // The screen stays as it is, the line below it on a terminal.
+      Machine::Current().console().Finish();
       std::fprintf(stderr, "%s\n", why);
       Exit(kKeyScriptExhausted);
     }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,24 +57,58 @@ Machine& Machine::Current() {
   return *g_current;
 }
 
-void Machine::RunDueEvents() {
-  if (in_events_) return;
-  in_events_ = true;
-  if (eager_ && clock_->IsVirtual()) {
-    const Nanos next = scheduler_.NextDue();
-    if (next >= 0) clock_->WaitUntil(next);
-  }
-  // An interrupt that an event raises is taken before the next event runs, as the CPU
-  // would have taken it at the event's time: events that fall due together (the machine
-  // came late to a service point) cannot overrun each other's data. Events that come due
-  // while the handlers run wait for the next service point, so that a device that asks
-  // for more time than its handler leaves cannot hold the program here for ever.
-  const Nanos now = clock_->Now();
-  while (scheduler_.RunOne(now)) TakeInterrupts();
-  in_events_ = false;
+Nanos Machine::Now() const { return catch_up_ >= 0 ? catch_up_ : clock_->Now(); }
+
+void Machine::AdvanceTo(Nanos when) {
+  if (catch_up_ >= 0 && when > catch_up_) catch_up_ = when;
+  clock_->WaitUntil(when);
 }
 
+// A PC's CPU is never late for its devices: it takes each interrupt as it comes. Here
+// the machine only looks at service points, and a host that kept the process away (or
+// a slow build) finds several events due at once. They run one at a time in time order,
+// each at its own time, and the interrupts each raises are taken before the next runs:
+// while the handlers run the machine's time is the event's time plus what they spend,
+// so their own service points see only what had come by then (a one-character receiver
+// is read before the next character lands). Events that fall due while the handlers run
+// wait for the next service point, so that a device that asks for more time than its
+// handler leaves cannot hold the program here for ever.
+void Machine::RunDueEvents() {
+  if (in_event_) return;  // an event's own port accesses run no other events
+  if (eager_ && clock_->IsVirtual()) {
+    const Nanos next = scheduler_.NextDue();
+    if (next >= 0) AdvanceTo(next);
+  }
+  const bool outermost = catch_up_ < 0;
+  const Nanos horizon = clock_->Now();
+  for (;;) {
+    const Nanos limit = outermost ? horizon : catch_up_;
+    const Nanos due = scheduler_.NextDue();
+    if (due < 0 || due > limit) break;
+    catch_up_ = std::max(catch_up_, due);
+    in_event_ = true;
+    scheduler_.RunOne(due);
+    in_event_ = false;
+    TakeInterrupts();
+  }
+  if (outermost) catch_up_ = -1;
+}
+
+// Handlers run on the machine's time, which moves only by what they spend: a host that
+// takes the process away in the middle of one does not make the devices run ahead of it.
 void Machine::TakeInterrupts() {
+  if (!cpu_.InterruptsEnabled() || pic_.Pending() < 0) return;
+  const bool outermost = catch_up_ < 0;
+  if (outermost) {
+    // Taken before any event that has fallen due meanwhile (see Service).
+    catch_up_ = clock_->Now();
+    if (const Nanos due = scheduler_.NextDue(); due >= 0 && due <= catch_up_) catch_up_ = std::max<Nanos>(due - 1, 0);
+  }
+  TakeEachInterrupt();
+  if (outermost) catch_up_ = -1;
+}
+
+void Machine::TakeEachInterrupt() {
   while (cpu_.InterruptsEnabled()) {
     const int line = pic_.Pending();
     if (line < 0) return;
@@ -90,27 +125,41 @@ void Machine::TakeInterrupts() {
 }
 
 void Machine::Service() {
-  RunDueEvents();
+  if (in_event_) return;
+  // What was raised while the CPU flag was clear or the line held off is taken before
+  // the events that have come due since, as the CPU would have taken it first.
   TakeInterrupts();
+  RunDueEvents();
 }
 
 void Machine::Spend(Nanos cost) {
-  clock_->Spend(cost);
+  if (catch_up_ >= 0 && cost > 0) {
+    // Handlers run on the machine's time. A virtual clock moves with it; behind the
+    // real clock their costs take no host time, and the machine's time never passes it.
+    if (clock_->IsVirtual()) {
+      catch_up_ += cost;
+      clock_->Spend(cost);
+    } else {
+      catch_up_ = std::min(catch_up_ + cost, clock_->Now());
+    }
+  } else {
+    clock_->Spend(cost);
+  }
   Service();
 }
 
 void Machine::Delay(Nanos duration) {
   console_->Present(false);  // a program that waits shows what it wrote
-  const Nanos until = clock_->Now() + duration;
+  const Nanos until = Now() + duration;
   Service();
   for (;;) {
     const Nanos next = scheduler_.NextDue();
     if (next >= 0 && next < until) {
-      clock_->WaitUntil(next);
+      AdvanceTo(next);
       Service();
       continue;
     }
-    clock_->WaitUntil(until);
+    AdvanceTo(until);
     Service();
     return;
   }

@@ -48,13 +48,21 @@ class Machine {
   // A fresh console in place of the current one, which finishes first.
   void ReplaceConsole(ConsoleOutput output, int fd);
 
-  // A service point: runs the device events that are due, each followed by the
-  // interrupts it raised, then takes pending interrupts while the CPU flag is set.
+  // A service point: takes pending interrupts while the CPU flag is set, then runs the
+  // device events that are due one at a time in time order, each followed by the
+  // interrupts it raised (see Now()).
   void Service();
   // Time passes on the machine (a port access, a BIOS call), then a service point.
   void Spend(Nanos cost);
   // Waits `duration`, running device events and interrupts as they come due.
   void Delay(Nanos duration);
+  // The machine's time: the clock's, except while the machine catches up with events
+  // that fell due together (it came late to a service point). Then it is the time of
+  // the event in hand plus what the interrupt handlers it raised have spent, which is
+  // where the emulated CPU is. Device models take their time from here, so an event
+  // computes what it would have computed at its own time.
+  Nanos Now() const;
+  bool catching_up() const { return catch_up_ >= 0; }
 
   // With eager events every service point first runs the next scheduled event, however
   // far ahead it is (virtual clock only): interrupts then arrive at every point where
@@ -89,6 +97,9 @@ class Machine {
  private:
   void RunDueEvents();
   void TakeInterrupts();
+  void TakeEachInterrupt();
+  // Moves the machine's time on to `when` (the clock waits for it).
+  void AdvanceTo(Nanos when);
 
   std::unique_ptr<Clock> clock_;
   MachineDescription description_;
@@ -106,7 +117,8 @@ class Machine {
   std::unique_ptr<ConsoleDevice> console_;
   Nanos port_cost_ = kMicro;
   bool eager_ = false;
-  bool in_events_ = false;
+  bool in_event_ = false;
+  Nanos catch_up_ = -1;  // the machine's time while it catches up with due events, else -1
 };
 
 // Builds the machine a program runs on from the environment: PCSIM_MACHINE names the

@@ -93,7 +93,7 @@ void RecorderInstrument::Pump() {
   pumping_ = true;
   machine_.scheduler().Cancel(pump_event_);
   pump_event_ = Scheduler::kNoEvent;
-  const Nanos now = machine_.clock().Now();
+  const Nanos now = machine_.Now();
   while (!out_.empty()) {
     if (!head_started_) {
       head_at_ = std::max(now, transmitter_free_) + out_.front().gap;
@@ -421,7 +421,7 @@ void RecorderInstrument::TransferByte(std::uint8_t byte) {
 
 void RecorderInstrument::ArmAckTimer() {
   machine_.scheduler().Cancel(ack_timer_);
-  ack_timer_ = machine_.scheduler().At(machine_.clock().Now() + settings_.ack_timeout, [this] { AckTimedOut(); });
+  ack_timer_ = machine_.scheduler().At(machine_.Now() + settings_.ack_timeout, [this] { AckTimedOut(); });
 }
 
 void RecorderInstrument::AckTimedOut() {

@@ -314,6 +314,7 @@ void KelPcCard::Reset() {
   hooks_on_ = false;
   machine_.scheduler().Cancel(hook_event_);
   hook_event_ = Scheduler::kNoEvent;
+  hook_due_ = kNever;
   for (std::uint64_t t : timers_) machine_.scheduler().Cancel(t);
   timers_.clear();
   pings_ = 0;
@@ -328,6 +329,7 @@ void KelPcCard::InstallFirmware(std::unique_ptr<DspFirmware> firmware) {
     hooks_on_ = false;
     machine_.scheduler().Cancel(hook_event_);
     hook_event_ = Scheduler::kNoEvent;
+    hook_due_ = kNever;
     for (std::uint64_t t : timers_) machine_.scheduler().Cancel(t);
     timers_.clear();
     firmware_->Stopped();

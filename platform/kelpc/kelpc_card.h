@@ -230,6 +230,7 @@ class KelPcCard final : public PortDevice, public DspContext {
   bool hooks_on_ = false;
   Scheduler::EventId hook_event_ = Scheduler::kNoEvent;
   Tick hook_cursor_ = 0;  // restarts up to here have been reported
+  Tick hook_due_ = kNever;  // the restart whose ping end the DSP is to be told of next
   std::set<std::uint64_t> timers_;
 
   // Sequencer.

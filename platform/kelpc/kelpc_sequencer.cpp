@@ -79,10 +79,14 @@ Tick KelPcCard::NextPingEnd() const {
 // ---------------------------------------------------------------------------------
 // Bringing the lazy state up to date.
 
+// The DSP takes each ping's samples out of the FIFO at the ping's end. Its program runs
+// only when the host reaches a service point, so while it has a ping end still to take
+// the FIFO is filled no further than that ping: a host held up for many pings (a busy PC
+// on the real clock) costs the DSP no sample and the FIFO does not overflow.
 void KelPcCard::Settle() {
   if (stretch_.running) RebuildPatternIndex();  // the slow part first, before the time is taken
   const Tick now = NowTick();
-  FifoCatchUp(now);
+  FifoCatchUp(std::min(now, hook_due_ - 1));
   Materialize(now);
 }
 
@@ -261,9 +265,11 @@ PingInfo KelPcCard::PingEndingAt(Tick restart) const {
 void KelPcCard::ScheduleHook() {
   machine_.scheduler().Cancel(hook_event_);
   hook_event_ = Scheduler::kNoEvent;
+  hook_due_ = kNever;
   if (!hooks_on_ || !stretch_.running) return;
   const Tick r = stretch_.NextRestartAfter(hook_cursor_);
   if (r == kNever) return;
+  hook_due_ = r;
   hook_event_ = machine_.scheduler().At(r * tick_ns_, [this, r] { OnHook(r); });
 }
 

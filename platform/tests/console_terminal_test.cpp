@@ -16,7 +16,9 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/tests/demo/console_demo_screen.h"
+#include "platform/process.h"
 #include "test_support/pty_session.h"
+#include "test_support/temp_dir.h"
 
 namespace pc {
 namespace {
@@ -133,6 +135,65 @@ TEST_F(DemoOnATerminal, AKillLeavesTheTerminalUsable) {
   const std::string farewell = "\x1b[?12l\x1b[?25h\x1b[25;1H\r\n";
   ASSERT_GE(shown.size(), farewell.size());
   EXPECT_EQ(shown.substr(shown.size() - farewell.size()), farewell);
+}
+
+// A key script that runs out ends the program with its line below the screen, not
+// written into it.
+TEST(DemoOnATerminalWithAKeyScript, TheLineOfAScriptRunOutComesBelowTheScreen) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "keys.txt", "");
+  testsupport::PtySession session{CONSOLE_DEMO_EXE, {}, ".",
+                                  {"TERM=xterm", "PCSIM_KEYS=" + (dir.path() / "keys.txt").string()}};
+  EXPECT_EQ(session.Wait(), kKeyScriptExhausted) << session.shown();
+  EXPECT_TRUE(session.SettingsRestored());
+  const std::string& shown = session.shown();
+  const std::string farewell = "\x1b[?12l\x1b[?25h\x1b[25;1H\r\n";
+  const std::size_t below = shown.find(farewell);
+  const std::size_t line = shown.find("PCSIM_KEYS: the key script has run out");
+  ASSERT_NE(line, std::string::npos) << shown;
+  ASSERT_NE(below, std::string::npos) << shown;
+  EXPECT_EQ(below + farewell.size(), line) << shown;
+  EXPECT_NE(shown.rfind("proceed>", below), std::string::npos) << "the last screen was drawn";
+}
+
+// On an 80 x 24 terminal (a common default) the screen's last row, where the prompt
+// stands, comes into sight with the rows above it moved up by one.
+TEST(DemoOnAShortTerminal, ThePromptOnRow25IsShown) {
+  testsupport::PtySession session{CONSOLE_DEMO_EXE, {}, ".", {"TERM=xterm"}, 80, 24};
+  ASSERT_TRUE(session.WaitFor("<Press ENTER to proceed>")) << session.shown();
+  ASSERT_TRUE(session.WaitForRawMode());
+  session.Type("\r");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_TRUE(session.SettingsRestored());
+  const std::string& shown = session.shown();
+  EXPECT_NE(shown.find("\x1b[24;1H" + std::string(49, ' ') + "<Press ENTER to proceed>"), std::string::npos)
+      << shown;
+  // Drawn again one row up: the standard output's line of row 20 on row 19.
+  EXPECT_NE(shown.find("\x1b[19;1HStandard output: 100% ▒ 0.5°"), std::string::npos) << shown;
+  const std::string tail = "\x1b[24;1H\r\n";
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << "the shell's prompt on a fresh line";
+}
+
+// A terminal that cannot place the cursor gets everything in line, console output too:
+// nothing the program writes is lost, and no escape sequence is sent.
+TEST(DemoOnADumbTerminal, EverythingComesInLine) {
+  for (const char* term : {"TERM=dumb", "TERM=no-such-terminal-here"}) {
+    testsupport::PtySession session{CONSOLE_DEMO_EXE, {}, ".", {term}};
+    ASSERT_TRUE(session.WaitFor("<Press ENTER to proceed>")) << term << session.shown();
+    ASSERT_TRUE(session.WaitForRawMode());
+    session.Type("\r");
+    EXPECT_EQ(session.Wait(), 0) << term;
+    EXPECT_TRUE(session.SettingsRestored()) << term;
+    const std::string& shown = session.shown();
+    for (const char* text : {"Water at 20.5°C, box ╔═╗", "╔════", " Console demo ", "Temperature: 20.5°C",
+                             "Single ┌─┬─┐ ├┼┤ └┴┘", "line 2", "Standard output: 100% ▒ 0.5°"})
+      EXPECT_NE(shown.find(text), std::string::npos) << term << ": " << text << "\n" << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << term << shown;
+    EXPECT_EQ(shown.find("\xF8"), std::string::npos) << term;
+    const std::string tail = "<Press ENTER to proceed>\r\n";
+    ASSERT_GE(shown.size(), tail.size());
+    EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << term << ": the shell's prompt on a fresh line";
+  }
 }
 
 // tmux is a real terminal: what it shows of the demo is what the cells hold, box

@@ -35,9 +35,9 @@ void PeerLine::Configure(const LineSettings& settings) {
   peer_->OnSettings(settings);
 }
 
-void PeerLine::Transmit(std::uint8_t byte) { peer_->OnByte(byte, machine_.clock().Now()); }
+void PeerLine::Transmit(std::uint8_t byte) { peer_->OnByte(byte, machine_.Now()); }
 
-void PeerLine::SetBreak(bool on) { peer_->OnBreak(on, machine_.clock().Now()); }
+void PeerLine::SetBreak(bool on) { peer_->OnBreak(on, machine_.Now()); }
 
 void PeerLine::SetModemControl(ModemControl lines) { peer_->OnModemControl(lines); }
 

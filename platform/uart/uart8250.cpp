@@ -15,7 +15,7 @@ Uart8250::Uart8250(Machine& machine, std::uint16_t base, int irq, std::unique_pt
   line_->SetModemControl(line_modem_);
   RefreshModemStatus();
   msr_ &= 0xF0;  // no changes at power-on
-  if (line_->poll_interval() > 0) ScheduleReceive(machine_.clock().Now() + line_->poll_interval());
+  if (line_->poll_interval() > 0) ScheduleReceive(machine_.Now() + line_->poll_interval());
 }
 
 Uart8250::~Uart8250() {
@@ -55,7 +55,7 @@ std::uint8_t Uart8250::Read8(std::uint16_t port) {
       if (rx_waits_for_read_) {  // the next character may land now, on its own time
         rx_waits_for_read_ = false;
         if (rx_event_ == Scheduler::kNoEvent)
-          rx_event_ = machine_.scheduler().At(machine_.clock().Now(), [this] { ReceiveTick(); });
+          rx_event_ = machine_.scheduler().At(machine_.Now(), [this] { ReceiveTick(); });
       }
       return v;
     }
@@ -223,7 +223,7 @@ void Uart8250::StartCharacter() {
   tsr_ = thr_;
   lsr_ |= kLsrThrEmpty;
   thre_pending_ = true;
-  tx_event_ = machine_.scheduler().At(machine_.clock().Now() + settings().CharacterTime(),
+  tx_event_ = machine_.scheduler().At(machine_.Now() + settings().CharacterTime(),
                                       [this] { FinishCharacter(); });
 }
 
@@ -266,9 +266,10 @@ void Uart8250::ReceiveTick() {
   rx_event_ = Scheduler::kNoEvent;
   const Nanos now = machine_.clock().Now();
   // The far end keeps its own pace: a character ends when it was due, however late the
-  // machine comes to look, so back-to-back characters keep the line's full rate. When
-  // the host kept the machine away for longer than kReceiveCatchUp, the characters
-  // still waiting on the host start afresh from now instead of all falling due at once.
+  // machine comes to look, so back-to-back characters keep the line's full rate (the
+  // machine takes each one's interrupt before the next lands). When the host kept the
+  // machine away for longer than kReceiveCatchUp, the characters still waiting on the
+  // host start afresh from now instead of all falling due at once.
   const Nanos end = now - rx_due_ > kReceiveCatchUp ? now : rx_due_;
   // On the real clock a late look means that the host held the process off, during
   // which the program would have read the character before this one. Rather than
@@ -288,13 +289,13 @@ void Uart8250::ReceiveTick() {
       ScheduleReceive(end + settings().CharacterTime());
     return;
   }
-  if (line_->poll_interval() > 0) ScheduleReceive(now + line_->poll_interval());
+  if (line_->poll_interval() > 0) ScheduleReceive(end + line_->poll_interval());
 }
 
 void Uart8250::InputArrived() {
   if (rx_event_ != Scheduler::kNoEvent) return;
   // The far end starts the character now, or when its previous one has ended.
-  const Nanos start = std::max(machine_.clock().Now(), rx_last_end_);
+  const Nanos start = std::max(machine_.Now(), rx_last_end_);
   ScheduleReceive(start + settings().CharacterTime());
 }
 

@@ -75,6 +75,25 @@ class OpenDevices {
   int port_ = 0;
 };
 
+// The recording file of a run, from its creation to its close, with the cleanup that
+// flushes the samples still in the buffer on a way out through pc::Exit (the graphics
+// window closed), so that what was read up to then stays in the file.
+class RecordingCleanup {
+ public:
+  void Opened() {
+    if (token_ < 0) token_ = pc::RegisterCleanup([] { CloseRecordingFile(); });
+  }
+  // CloseRecordingFile's result.
+  int Close() {
+    if (token_ >= 0) pc::UnregisterCleanup(token_);
+    token_ = -1;
+    return CloseRecordingFile();
+  }
+
+ private:
+  int token_ = -1;
+};
+
 // The error text as plain text from the console's top-left cell: on the graphics
 // screen while graphics is open, else on the terminal.
 void ShowErrorText() {
@@ -168,7 +187,10 @@ class Fdq {
     AutoStart = 0;
     StartDataCollection();
     GetDateTime(CurrentTime);
-    if (RecordingON && CreateRecordingFile() != 0) return ErrorExit();
+    if (RecordingON) {
+      if (CreateRecordingFile() != 0) return ErrorExit();
+      recording_.Opened();
+    }
     UpdateTimeDisplay();
     ResetTrace(&VelTr);
     DataBufferIsEmpty = 0;
@@ -181,7 +203,7 @@ class Fdq {
 
   // The normal stop, Stop set.
   int StopRun() {
-    const int flush_failed = RecordingON ? CloseRecordingFile() : 0;
+    const int flush_failed = RecordingON ? recording_.Close() : 0;
     SaveUserSetup();
     SaveDisplaySetup();
     if (flush_failed) {
@@ -208,7 +230,7 @@ class Fdq {
 
   int ExitFromMenu() {
     CloseBoardAndPort();
-    if (RecordingON) CloseRecordingFile();
+    if (RecordingON) recording_.Close();
     CloseScreen();
     pc::clrscr();
     return kExitOk;
@@ -216,7 +238,7 @@ class Fdq {
 
   int ErrorExit() {
     CloseBoardAndPort();
-    if (RecordingON) CloseRecordingFile();
+    if (RecordingON) recording_.Close();
     ShowErrorText();
     WaitForUserToProceed();
     CloseScreen();
@@ -229,6 +251,7 @@ class Fdq {
   }
 
   OpenDevices devices_;
+  RecordingCleanup recording_;
 };
 
 }  // namespace

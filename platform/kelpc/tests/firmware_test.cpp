@@ -86,5 +86,26 @@ TEST(KelDspFirmware, ResultsWaitUntilTheRamIsGivenBack) {
   EXPECT_TRUE(bench.card(0).violations().empty());
 }
 
+// The program runs only when the host reaches a service point; a host held up for many
+// pings (a busy PC on the real clock) must not cost the program samples it would have
+// taken on time, nor fail its run for pings of the wrong count.
+TEST(KelDspFirmware, AHostHeldUpLongLosesTheProgramNoSamples) {
+  CardBench bench("card 0 noise=30 boundary=none\n");
+  LoadProfileRun(bench, 0, 400);
+  bench.Start(0, 0);
+  delay_us(5000);
+  bench.clock().Advance(250 * kMilli);  // some 520 pings of 12 samples, no service point
+  while ((bench.Status(0) & kStaDataReady) == 0) delay_us(1000);
+  EXPECT_EQ(bench.card(0).DataWord(0, dsp::kErr), 0);
+  EXPECT_EQ(bench.card(0).DataWord(0, dsp::kFini), 1);
+  EXPECT_FALSE(bench.card(0).AcsOverflowed());
+  bench.Control(0, 0);
+  for (int i = 0; i < 12; ++i) {
+    const int amp = bench.card(0).DataWord(1, static_cast<std::uint16_t>(4096 + i));
+    EXPECT_GT(amp, 21) << i;
+    EXPECT_LT(amp, 40) << i;
+  }
+}
+
 }  // namespace
 }  // namespace pc::kelpc

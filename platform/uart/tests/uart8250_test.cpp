@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/io.h"
@@ -184,6 +186,75 @@ TEST(Uart8250, ALongAbsenceStartsTheWaitingCharactersAfresh) {
   delay_us(LineSettings{}.CharacterTime() / kMicro + 1);
   EXPECT_EQ(In(U::kLsr) & (U::kLsrDataReady | U::kLsrOverrun), U::kLsrDataReady);
   EXPECT_EQ(In(U::kRbr), 'y');
+}
+
+// A receiver driven by its interrupt, as the serial driver's: while the line status
+// says data ready, take the character; count the overruns it reports.
+struct InterruptReceiver {
+  std::string bytes;
+  int overruns = 0;
+  int calls = 0;
+  std::function<void(int call)> inside;  // runs in the handler between IIR and LSR
+  static void Handler(void* ctx) {
+    auto& r = *static_cast<InterruptReceiver*>(ctx);
+    ++r.calls;
+    (void)In(U::kIir);
+    if (r.inside) r.inside(r.calls);
+    for (;;) {
+      const std::uint8_t lsr = In(U::kLsr);
+      if (lsr & U::kLsrOverrun) ++r.overruns;
+      if (!(lsr & U::kLsrDataReady)) break;
+      r.bytes += static_cast<char>(In(U::kRbr));
+    }
+    outportb(0x20, 0x20);
+  }
+};
+
+// The host takes the process away at the worst moments (between the program's service
+// points, in the middle of the handler, just before the CPU flag is set): the handler still
+// takes every character at 115200, with no overrun, as on a PC whose CPU is never late.
+TEST(Uart8250, AnInterruptDrivenReceiverLosesNothingWhereverTheHostIsAway) {
+  const Nanos c = LineSettings{1, 8, Parity::kNone, 1}.CharacterTime();
+  struct Case {
+    const char* where;
+    int away_in_handler;  // every n-th handler call is held up 3 character times (0: never)
+    int away_in_loop;     // every n-th pass of the program's loop, 8 character times
+    bool away_with_cli;   // and then with the CPU flag clear, a character already in
+  } cases[] = {
+      {"between service points", 0, 3, false},
+      {"in the handler", 2, 0, false},
+      {"while interrupts are off", 0, 4, true},
+      {"in the handler and between service points", 3, 5, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    PeerMachine pm;
+    InterruptReceiver rx;
+    rx.inside = [&](int call) {
+      if (k.away_in_handler > 0 && call % k.away_in_handler == 0) pm.clock().Advance(3 * c);
+    };
+    pm.machine().vectors().Set(Pic8259::kVectorBase + 4, InterruptVector{&InterruptReceiver::Handler, &rx});
+    outportb(0x21, static_cast<std::uint8_t>(inportb(0x21) & ~0x10));
+    Program(1, 0x03);
+    Out(U::kIer, U::kIerReceivedData);
+    Out(U::kMcr, U::kMcrOut2);
+    std::string sent;
+    for (int i = 0; i < 300; ++i) sent += static_cast<char>('A' + i % 26);
+    pm.peer().far().Send(std::string_view(sent));
+    for (int pass = 1; rx.bytes.size() < sent.size() && pass < 5000; ++pass) {
+      if (k.away_in_loop > 0 && pass % k.away_in_loop == 0) {
+        if (k.away_with_cli) {
+          disable();
+          (void)In(U::kScr);
+        }
+        pm.clock().Advance(8 * c);
+        if (k.away_with_cli) enable();  // what was raised first is taken first
+      }
+      delay_us(20);
+    }
+    EXPECT_EQ(rx.bytes, sent);
+    EXPECT_EQ(rx.overruns, 0);
+  }
 }
 
 TEST(Uart8250, AnUnreadCharacterIsOverrunByTheNextAndErrorsClearOnRead) {

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/process.h"
 #include "probe/value_lists.h"
+#include "programs/acquisition/run_state.h"
 #include "programs/acquisition/tests/fdq_fixture.h"
 
 namespace {
@@ -109,6 +111,24 @@ TEST_F(FdqRun, F7MarksAreCountedInTheRecords) {
   for (const auto& s : rec->samples)
     if (seen.empty() || seen.back() != s.event_counter) seen.push_back(s.event_counter);
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 3})) << "the counter only climbs, two marks at once give 3";
+}
+
+// A way out in the middle of a recording run (the graphics window closed ends the
+// program through pc::Exit) keeps every sample read so far: the ones still in the
+// buffer reach the file too.
+TEST_F(FdqRun, AWayOutDuringARecordingKeepsEverySampleReadSoFar) {
+  Write("JEXFILE.DEF", "W HOURLY\r\n");
+  // Forked as it stands, so that the child records in this test's directory.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(Run("-gfu", "", [] {
+                if (DispSampleNum == 10) pc::Exit(1);
+              }),
+              ::testing::ExitedWithCode(1), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  const auto files = JexFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(Read(files[0])->samples.size(), 10u) << "10 records of 20 bytes: no flush was due yet";
 }
 
 TEST_F(FdqRun, StopQuestionEnterKeepsRunningRightEnterStops) {
