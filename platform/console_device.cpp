@@ -26,6 +26,8 @@ constexpr long long kBellMs = 100;
 // writes fast does not spend its time redrawing.
 constexpr long long kPresentIntervalMs = 40;
 constexpr long long kSizeCheckIntervalMs = 500;
+// Between two screen updates sent at keyboard polls: a frame at 60 Hz.
+constexpr long long kPollPresentIntervalMs = 16;
 
 long long SteadyMs() {
   using namespace std::chrono;
@@ -154,6 +156,12 @@ void ConsoleDevice::Present(bool now) {
   last_present_ms_ = ms;
   shown_ = shown;
   renderer_->Present(screen_, cursor_type_);
+}
+
+void ConsoleDevice::PresentAtPoll() {
+  if (!renderer_ || finished_) return;
+  if (SteadyMs() - last_present_ms_ < kPollPresentIntervalMs) return;
+  Present(true);
 }
 
 void ConsoleDevice::Finish() {

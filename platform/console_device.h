@@ -41,6 +41,11 @@ class ConsoleDevice {
   // Shows what changed; `now` when the program is about to wait (a keyboard poll, a
   // flush), otherwise at most every few tens of milliseconds.
   void Present(bool now);
+  // Present for a keyboard poll: what changed is sent, but not more often than once a
+  // frame, so that a program polling in a loop while it writes fast (a terminal under a
+  // stream of bytes) does not spend its time redrawing. A program that waits for a key
+  // presents at once (Present(true)).
+  void PresentAtPoll();
   // The end of the run: the last screen shown, left visible, the terminal's cursor on a
   // fresh line below it. Idempotent; also done on destruction.
   void Finish();

@@ -103,7 +103,7 @@ void PlayScript(ScriptPlayer& p) {
 }
 
 void PollSources() {
-  Console().Present(true);  // the user sees what was written before the keys are read
+  Console().PresentAtPoll();  // the user sees what was written, a frame at a time
   ChooseOwnSource();
   Machine::Current().Spend(kKeyboardCallCost);
   KeyboardState& s = State();
@@ -118,7 +118,8 @@ void PollSources() {
   for (auto& [token, poll] : sources) poll();
 }
 
-// Why no key can come any more, or nullptr while one still may.
+}  // namespace
+
 const char* NoKeyCanCome() {
   const KeyboardState& s = State();
   if (s.script) {
@@ -130,14 +131,13 @@ const char* NoKeyCanCome() {
   return "keyboard: no key can come (standard input is not a terminal and PCSIM_KEYS is not set)";
 }
 
-}  // namespace
-
 bool KeyWaiting() {
   PollSources();
   return !State().queue.empty();
 }
 
 std::uint16_t ReadKey() {
+  Console().Present(true);  // the user sees what was written before the keys are read
   while (!KeyWaiting()) {
     if (const char* why = NoKeyCanCome()) {
       // The screen stays as it is, the line below it on a terminal.

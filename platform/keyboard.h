@@ -29,6 +29,11 @@ bool KeyWaiting();
 std::uint16_t ReadKey();
 // The waiting key without taking it; 0 when none.
 std::uint16_t PeekKey();
+// Why no key can come any more (the key script has run out; no script, no terminal and
+// no other source; the terminal has closed), or nullptr while one still may. For
+// programs that poll with KeyWaiting and never wait in ReadKey, which would say so
+// and end the program itself.
+const char* NoKeyCanCome();
 
 // Puts a key word at the end of the queue (a source delivering a key).
 void PushKey(std::uint16_t key_word);

@@ -204,6 +204,14 @@ MachineScope::MachineScope(MachineDescription description, LocalTime start, bool
   if (install_devices) InstallDevices(*machine_);
 }
 
+MachineScope::MachineScope(RealClockTag, MachineDescription description) : clock_(nullptr) {
+  machine_ = std::make_unique<Machine>(std::make_unique<RealClock>(), std::move(description));
+  previous_ = g_current;
+  g_current = machine_.get();
+  machine_->ReplaceConsole(ConsoleDevice::FromEnvironment(true), STDOUT_FILENO);
+  InstallDevices(*machine_);
+}
+
 MachineScope::~MachineScope() {
   machine_.reset();
   g_current = previous_;

@@ -138,6 +138,10 @@ class MachineScope {
   explicit MachineScope(MachineDescription description = {},
                         LocalTime start = {2026, 6, 15, 12, 0, 0, 0},
                         bool install_devices = true);
+  // The same on the host's real clock, for the few tests of what only the real clock
+  // does; clock() must not be used then.
+  struct RealClockTag {};
+  MachineScope(RealClockTag, MachineDescription description);
   ~MachineScope();
   MachineScope(const MachineScope&) = delete;
   MachineScope& operator=(const MachineScope&) = delete;

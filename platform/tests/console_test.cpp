@@ -313,6 +313,18 @@ TEST_F(ConsoleTest, ATerminalGetsTheStreamInLineAsUtf8UntilTheFirstScreenCall) {
   EXPECT_EQ(ConsoleScreenText().substr(0, rows.size()), rows);
 }
 
+// A program that polls the keyboard in a loop gets its screen sent a frame at a time;
+// one that waits for a key has everything it wrote sent before the wait.
+TEST_F(ConsoleTest, WaitingForAKeyShowsWhatWasWrittenAtOnce) {
+  Output(ConsoleOutput::kTerminal);
+  clrscr();
+  (void)Sent();
+  cputs("PROMPT");
+  PushKey(0x1C0D);
+  EXPECT_EQ(ReadKey(), 0x1C0D);
+  EXPECT_NE(Sent().find("PROMPT"), std::string::npos);
+}
+
 TEST_F(ConsoleTest, ScreenTextIsUtf8AndAttributesAreHex) {
   const std::uint8_t cells[] = {0xDA, 0x1F, 0xC4, 0x1F, 0xBF, 0x1F, 0xF8, 0x0E, 0x18, 0x07, 0xB1, 0x70};
   ASSERT_TRUE(puttext(1, 1, 6, 1, cells));

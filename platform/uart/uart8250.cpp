@@ -52,6 +52,11 @@ std::uint8_t Uart8250::Read8(std::uint16_t port) {
       const std::uint8_t v = rbr_;
       lsr_ &= static_cast<std::uint8_t>(~kLsrDataReady);
       UpdateInterruptLine();
+      if (rx_waits_for_read_) {  // the next character may land now, on its own time
+        rx_waits_for_read_ = false;
+        if (rx_event_ == Scheduler::kNoEvent)
+          rx_event_ = machine_.scheduler().At(machine_.Now(), [this] { ReceiveTick(); });
+      }
       return v;
     }
     case kIer:
@@ -266,6 +271,16 @@ void Uart8250::ReceiveTick() {
   // machine away for longer than kReceiveCatchUp, the characters still waiting on the
   // host start afresh from now instead of all falling due at once.
   const Nanos end = now - rx_due_ > kReceiveCatchUp ? now : rx_due_;
+  // On the real clock a late look means that the host held the process off, during
+  // which the program would have read the character before this one. Rather than
+  // overrun it, the next character waits on the line until it is read. (A virtual
+  // clock is late only when the program spent that time itself, and overruns as a
+  // UART does.)
+  if ((lsr_ & kLsrDataReady) && now > rx_due_ && !machine_.clock().IsVirtual() &&
+      (line_->poll_interval() > 0 || line_->InputWaiting())) {
+    rx_waits_for_read_ = true;
+    return;
+  }
   if (std::optional<LineByte> byte = line_->Receive()) {
     // In loopback the receiver listens to the transmitter; the line's character is lost.
     if (!(mcr_ & kMcrLoop)) ReceiveCharacter(*byte);

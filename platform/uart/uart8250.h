@@ -3,10 +3,13 @@
 // OUT2 onto one line of the 8259. The line side is a SerialLine held by composition.
 //
 // Timing: a character takes LineSettings::CharacterTime() on the line, from the divisor
-// and the line control; received characters keep that pace even when the machine looks
-// late (up to kReceiveCatchUp), as a far end that sends without gaps does. The transmitter is double-buffered (THR, then the shift
+// and the line control. The transmitter is double-buffered (THR, then the shift
 // register); the receiver has one holding register, so a character that arrives before
-// the previous one was read overruns it. A line status read costs kLineStatusReadCost of
+// the previous one was read overruns it. Received characters keep the line's pace even
+// when the machine looks late (up to kReceiveCatchUp), as a far end that sends without
+// gaps does; on the real clock a character that the machine comes to late, with the one
+// before still unread, waits for that one to be read instead of overrunning it: the
+// host's scheduling made it late, not the program. A line status read costs kLineStatusReadCost of
 // machine time in all, as on the ISA bus, so that polling loops that count reads last
 // as long as a character.
 #pragma once
@@ -87,7 +90,7 @@ class Uart8250 final : public PortDevice, private LineSink {
   static constexpr Nanos kLineStatusReadCost = 3 * kMicro;
   // How late the machine may come to a received character and still see the ones after
   // it on the line's own time (see ReceiveTick).
-  static constexpr Nanos kReceiveCatchUp = 2 * kMilli;
+  static constexpr Nanos kReceiveCatchUp = 10 * kMilli;
 
   // Claims ports base .. base + 7 on the machine's bus (see claimed()) and drives IRQ
   // `irq` of its 8259. Starts as the BIOS leaves a port: 9600 baud, 8N1, everything else
@@ -160,6 +163,7 @@ class Uart8250 final : public PortDevice, private LineSink {
   Scheduler::EventId rx_event_ = Scheduler::kNoEvent;
   Nanos rx_last_end_ = 0;  // when the last received character ended
   Nanos rx_due_ = 0;       // when the scheduled receive event falls due
+  bool rx_waits_for_read_ = false;  // the next character waits for RBR to be read
 };
 
 }  // namespace pc

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/io.h"
 #include "platform/uart/tests/recording_peer.h"
@@ -13,6 +15,7 @@ namespace pc {
 namespace {
 
 using testing::PeerMachine;
+using testing::RecordingPeer;
 using U = Uart8250;
 
 constexpr std::uint16_t kBase = 0x3F8;
@@ -146,6 +149,30 @@ TEST(Uart8250, CharactersThatFallDueTogetherEachReachTheHandler) {
   (void)In(U::kScr);
   EXPECT_EQ(seen.bytes, "abcd");
   EXPECT_FALSE(seen.overrun);
+}
+
+// On the real clock a machine that comes late (the host ran something else) finds the
+// characters that fell due meanwhile one after the other, each landing once the one
+// before it was read: none is overrun, whatever the host did.
+TEST(Uart8250, OnTheRealClockALateCharacterWaitsForTheUnreadOneBeforeIt) {
+  RecordingPeer* peer = nullptr;
+  ScopedSerialPeer registration("rt", [&peer](Machine&, const DescriptionEntry&) {
+    auto p = std::make_unique<RecordingPeer>();
+    peer = p.get();
+    return p;
+  });
+  MachineScope scope(MachineScope::RealClockTag{}, testsupport::DescribeMachine("com1 peer=rt\n"));
+  ASSERT_NE(peer, nullptr);
+  Program(1, 0x03);  // 115200 8N1: a character every 87 us
+  peer->far().Send(std::string_view("abc"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));  // all three are due by now
+  std::string got;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint8_t lsr = In(U::kLsr);
+    EXPECT_EQ(lsr & (U::kLsrDataReady | U::kLsrOverrun), U::kLsrDataReady) << i;
+    got += static_cast<char>(In(U::kRbr));
+  }
+  EXPECT_EQ(got, "abc");
 }
 
 // A machine kept away far longer (the host held the process off) does not find a
